@@ -1,0 +1,123 @@
+#pragma once
+// The store of scattered data and the host's entry into the system: points with map
+// coordinates, a row-major value table, text categories per column, facies codes and the
+// running minimum and maximum of every column.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/PointDuplicateIndex.h"
+#include "model/ScatteredPoint.h"
+#include "model/ScatteredRecords.h"
+
+class CQWMapFile;
+class CQWMap;
+class CWellDataManager;
+
+class CScatteredData {
+public:
+    CScatteredData();
+    ~CScatteredData();
+    CScatteredData(const CScatteredData&) = delete;
+    CScatteredData& operator=(const CScatteredData&) = delete;
+
+    // Sizing
+    void Initialize(int pointCount, int columnCount);
+    void Clear();
+    void SetDataReserve(int count);
+
+    // Points
+    int GetDataCount() const { return static_cast<int>(m_points.size()); }
+    // Writable access may move points behind the duplicate index: it is rebuilt before the next add.
+    CScatteredPoint* GetPointBuf();
+    const CScatteredPoint* GetPointBuf() const { return m_points.data(); }
+    void GetPoint(int row, CScatteredPoint& out) const;
+    double GetX(int row) const;
+    double GetY(int row) const;
+    void SetPoint(int row, double x, double y);
+    int AddBorderPoint(double x, double y);
+    int AddCellNodePoint(double x, double y);
+    int AddOriginPoint(double x, double y);
+    int AddAppendedPoint(double x, double y);
+    void ExchangeData(int a, int b);
+    void ClearPointFlag();
+
+    // Values
+    int GetTypeCount() const { return m_columnCount; }
+    double* GetDataBuf();
+    const double* GetDataBuf() const { return m_values.data(); }
+    void SetData(int row, int column, double value);
+    double GetData(int row, int column) const;
+    double GetMinValue(int column) const;
+    double GetMaxValue(int column) const;
+
+    // String (category) columns
+    void SetStringData(int row, int column, const char* text);
+    std::string GetStringData(int row, int column) const;
+    void AddStringDataEnum(int column, const char* text);
+    int GetStringDataEnumCount(int column) const;
+    int GetStringDataEnumIndex(int column, const char* text) const;
+    void GetStringDataTypeArray(int column, std::vector<std::string>& out) const;
+    void SetStringDataTypeArray(int column, const std::vector<std::string>& in);
+    int IsStringData(int column) const;
+    double ConvertStringDataToData(int column, const char* text) const;
+    std::string ConvertDataToStringData(int column, double value) const;
+
+    // Facies codes
+    void SetFacies(int row, int code);
+    int GetFacies(int row) const;
+    void SetFacies(const int* codes, int count);
+
+    // The value at (x, y) by the interpolator's current method; NO_VALUE without a usable neighbour.
+    double Interpolate(double x, double y, int column, int faciesKey, int skipMissing, int useFacies,
+                       int checkSeparation);
+
+    // Context borrowed from the host
+    void SetMapFile(CQWMapFile* mapFile) { m_pMapFile = mapFile; }
+    CQWMapFile* GetMapFile() const { return m_pMapFile; }
+    void SetWellDataManager(CWellDataManager* manager) { m_pWellDataManager = manager; }
+    CWellDataManager* GetWellDataManager() const { return m_pWellDataManager; }
+    void SetStratum(int grade, const char* name);
+    int GetStratumGrade() const { return m_stratumGrade; }
+    std::string GetStratumName() const { return m_stratumName; }
+
+    // Bumped whenever points are added, removed, moved or re-kinded; caches keyed on the
+    // point set compare it instead of trusting their own copies.
+    std::uint64_t GetPointGeneration() const { return m_pointGeneration; }
+    // Bumped whenever a value or a facies code may have changed.
+    std::uint64_t GetValueGeneration() const { return m_valueGeneration; }
+
+private:
+    int AddPoint(double x, double y, double tolerance, BYTE kind, bool mergeIntoExisting);
+    void CheckTableIndex(int row, int column) const;
+    void EnsureDuplicateIndex();
+    void ForgetQuery() { m_query.valid = false; }
+    void PointsChanged() { ++m_pointGeneration; ForgetQuery(); }
+    void ValuesChanged() { ++m_valueGeneration; ForgetQuery(); }
+
+    int m_columnCount = 1;
+    std::vector<CScatteredPoint> m_points;
+    std::vector<double> m_values;                     // row-major, row * column count + column
+    std::vector<int> m_facies;                        // one code per point made
+    std::vector<int> m_stringFlags;                   // 1 for a category column
+    std::vector<std::vector<std::string>> m_enums;    // distinct texts in order of first appearance
+    std::vector<double> m_minValues;
+    std::vector<double> m_maxValues;
+
+    // Arguments of the last nearest-data search; invalid after any change of points or values.
+    struct RememberedQuery {
+        bool valid = false;
+        double x = NO_VALUE, y = NO_VALUE;
+        int column = 0, faciesKey = 0, skipMissing = 0, useFacies = 0, checkSeparation = 0;
+    } m_query;
+
+    CQWMapFile* m_pMapFile = nullptr;
+    CWellDataManager* m_pWellDataManager = nullptr;
+    int m_stratumGrade = 0;
+    std::string m_stratumName;
+
+    CPointDuplicateIndex m_duplicates;
+    bool m_duplicatesStale = false;
+    std::uint64_t m_pointGeneration = 0;
+    std::uint64_t m_valueGeneration = 0;
+};
