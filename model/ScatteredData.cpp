@@ -5,7 +5,10 @@
 
 #include "platform/framework/Exceptions.h"
 
-CScatteredData::CScatteredData() = default;
+CScatteredData::CScatteredData() {
+    m_pointSearcher.SetScatteredData(this);
+    m_interpolator.SetScatteredData(this);
+}
 
 CScatteredData::~CScatteredData() {
     // Never let a raise escape a destructor.
@@ -33,11 +36,13 @@ void CScatteredData::Initialize(int pointCount, int columnCount) {
     m_duplicatesStale = false;
     PointsChanged();
     ValuesChanged();
+    m_pointSearcher.Clear();
 }
 
 void CScatteredData::Clear() {
     m_points.clear();
     m_values.clear();
+    m_pointSearcher.Clear();
     m_enums.clear();
     m_minValues.clear();
     m_maxValues.clear();

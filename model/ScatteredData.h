@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/Interpolator.h"
 #include "model/PointDuplicateIndex.h"
+#include "model/PointSearcher.h"
 #include "model/ScatteredPoint.h"
 #include "model/ScatteredRecords.h"
 
@@ -72,6 +74,10 @@ public:
     double Interpolate(double x, double y, int column, int faciesKey, int skipMissing, int useFacies,
                        int checkSeparation);
 
+    // Embedded engine objects
+    CPointSearcher* GetPointSearcher() { return &m_pointSearcher; }
+    CInterpolator* GetInterpolator() { return &m_interpolator; }
+
     // Context borrowed from the host
     void SetMapFile(CQWMapFile* mapFile) { m_pMapFile = mapFile; }
     CQWMapFile* GetMapFile() const { return m_pMapFile; }
@@ -94,6 +100,13 @@ private:
     void ForgetQuery() { m_query.valid = false; }
     void PointsChanged() { ++m_pointGeneration; ForgetQuery(); }
     void ValuesChanged() { ++m_valueGeneration; ForgetQuery(); }
+    // Fills the interpolator's neighbour list for Interpolate.
+    void SearchData(double x, double y, int column, int faciesKey, int skipMissing, int useFacies,
+                    int checkSeparation);
+
+    // Engine objects first, in this order: the searcher sits at the very start of the object.
+    CPointSearcher m_pointSearcher;
+    CInterpolator m_interpolator;
 
     int m_columnCount = 1;
     std::vector<CScatteredPoint> m_points;
@@ -109,6 +122,7 @@ private:
         bool valid = false;
         double x = NO_VALUE, y = NO_VALUE;
         int column = 0, faciesKey = 0, skipMissing = 0, useFacies = 0, checkSeparation = 0;
+        std::uint64_t listGeneration = 0;  // the interpolator's list as this search left it
     } m_query;
 
     CQWMapFile* m_pMapFile = nullptr;
