@@ -10,6 +10,7 @@
 #include "model/PointDuplicateIndex.h"
 #include "model/PointSearcher.h"
 #include "model/ScatteredPoint.h"
+#include "model/ScatteredDataOption.h"
 #include "model/ScatteredRecords.h"
 
 class CQWMapFile;
@@ -92,6 +93,9 @@ public:
     std::uint64_t GetPointGeneration() const { return m_pointGeneration; }
     // Bumped whenever a value or a facies code may have changed.
     std::uint64_t GetValueGeneration() const { return m_valueGeneration; }
+
+    // Process-wide remembered settings of the map operations.
+    static CScatteredDataOption m_option;
 
 private:
     int AddPoint(double x, double y, double tolerance, BYTE kind, bool mergeIntoExisting);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/platform/config/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

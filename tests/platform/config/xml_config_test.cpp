@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/config/WorkPath.h"
-#include "tests/platform/config/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace XML;
 

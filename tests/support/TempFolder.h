@@ -12,7 +12,7 @@ public:
     TempFolder() {
         static std::atomic<int> counter{0};
         m_path = std::filesystem::temp_directory_path() /
-                 ("zel_config_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+                 ("zel_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
