@@ -1,0 +1,143 @@
+#pragma once
+// The well records read from the database: well heads with their cells, the stratum records
+// of one well in one grade, and the fine (sand) strata of one well in one grade.
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/welldb/QWVariant.h"
+
+// Names of the cells each row of a table holds, shared by all rows of that table.
+class CWellCellLayout {
+public:
+    explicit CWellCellLayout(std::vector<std::string> names);
+    int GetCount() const { return static_cast<int>(m_names.size()); }
+    const std::string& GetName(int i) const { return m_names[static_cast<std::size_t>(i)]; }
+    // Negative when the table has no such column.
+    int Find(std::string_view name) const;
+
+private:
+    std::vector<std::string> m_names;
+    std::unordered_map<std::string, int> m_index;
+};
+
+// A point of a deviated well's path: measured depth and world position there.
+struct WELLPATHPOINT {
+    double depth;
+    double x;
+    double y;
+};
+
+// One well of the well-position table.
+struct WELLPOSITION {
+    std::string name;
+    double x = FLT_MAX;                 // well head, world coordinates
+    double y = FLT_MAX;
+    std::vector<WELLPATHPOINT> path;    // by increasing depth; empty for a vertical well
+    std::vector<CQWVariant> cells;      // in the table layout's order
+};
+
+class CWellPosition {
+public:
+    CWellPosition();
+    CWellPosition(std::shared_ptr<const CWellCellLayout> layout, std::vector<WELLPOSITION> wells);
+
+    int GetRecordCount() const { return static_cast<int>(m_wells.size()); }
+    const WELLPOSITION* GetDataBuf() const { return m_wells.empty() ? nullptr : m_wells.data(); }
+    // These raise CInvalidArgException for a well outside 0..count-1.
+    const std::string& GetName(int i) const;
+    double GetX(int i) const;
+    double GetY(int i) const;
+    // Position of a deviated well at a measured depth, interpolated along its path; the well
+    // head for a vertical well, a depth at or above the head, or FLT_MAX.
+    double GetX(int i, double depth) const;
+    double GetY(int i, double depth) const;
+    // Index of the well of that name, negative when absent.
+    int FindData(std::string_view name) const;
+    // Reads a cell into value (cleared first): invalid for an unknown well or column, null for
+    // an empty cell. Returns 1 when the value is valid.
+    int GetFieldValue(int i, std::string_view column, CQWVariant* value) const;
+    const CWellCellLayout& GetLayout() const { return *m_layout; }
+
+private:
+    void PositionAt(int i, double depth, double& x, double& y) const;
+    std::shared_ptr<const CWellCellLayout> m_layout;
+    std::vector<WELLPOSITION> m_wells;
+    std::unordered_map<std::string, int> m_byName;
+};
+
+// One stratum of one well: its top depth and its cells.
+struct WELLSTRATUMRECORD {
+    bool present = false;               // the well has a row for this stratum
+    double topDepth = FLT_MAX;          // FLT_MAX when the row gives none
+    std::vector<CQWVariant> cells;
+};
+
+// The stratum rows of one well in one grade, indexed by the grade's stratum index.
+class CWellStratum {
+public:
+    CWellStratum(std::string well, int grade, std::shared_ptr<const CWellCellLayout> layout, int stratumCount);
+
+    const std::string& GetWellName() const { return m_well; }
+    int GetGrade() const { return m_grade; }
+    int GetStratumCount() const { return static_cast<int>(m_records.size()); }
+    // A stratum is valid for this well when its row gives a top depth.
+    bool IsValidStratum(int stratum) const;
+    // The first valid stratum at or below the given one (index >= stratum), negative when none.
+    int GetFirstValidStratumIndex(int stratum) const;
+    // The last valid stratum at or above the given one (index <= stratum), negative when none.
+    int GetLastValidStratumIndex(int stratum) const;
+    // Raises CInvalidArgException outside 0..count-1; FLT_MAX when the well has no top there.
+    double GetTopDepth(int stratum) const;
+    // As CWellPosition::GetFieldValue; a stratum the well has no row for reads invalid.
+    int GetFieldValue(int stratum, std::string_view column, CQWVariant* value) const;
+
+    // Filling, for the loader.
+    WELLSTRATUMRECORD& Record(int stratum) { return m_records[static_cast<std::size_t>(stratum)]; }
+
+private:
+    std::string m_well;
+    int m_grade;
+    std::shared_ptr<const CWellCellLayout> m_layout;
+    std::vector<WELLSTRATUMRECORD> m_records;
+};
+
+// One fine stratum (sand unit) of a well: a depth interval that lies in the units first to
+// last of its grade's strata.
+struct WELLFINESTRATUM {
+    double topDepth = 0;
+    double thickness = 0;
+    std::int16_t firstUnit = -1;        // stratum indexes of the grade
+    std::int16_t lastUnit = -1;
+    double netValidThick = 0;           // net valid (pay) thickness; 0 when none
+
+    double GetTotalNetValidThickOfSandStratum() const { return netValidThick; }
+    bool ContainsUnit(int unit) const { return firstUnit <= unit && unit <= lastUnit; }
+};
+static_assert(std::is_trivially_copyable_v<WELLFINESTRATUM>);
+
+class CWellFineStratum {
+public:
+    CWellFineStratum(std::string well, int grade, std::vector<WELLFINESTRATUM> records);
+
+    const std::string& GetWellName() const { return m_well; }
+    int GetGrade() const { return m_grade; }
+    int GetRecordCount() const { return static_cast<int>(m_records.size()); }
+    const WELLFINESTRATUM* GetDataBuf() const { return m_records.empty() ? nullptr : m_records.data(); }
+    // Raises CInvalidArgException outside 0..count-1.
+    const WELLFINESTRATUM& GetRecord(int i) const;
+    // The first record whose interval top..top+thickness holds the depth, negative when none.
+    int FindSandStratumByDepth(double depth) const;
+    double GetSandStratumTopDepth(int i) const { return GetRecord(i).topDepth; }
+    double GetSandStratumThick(int i) const { return GetRecord(i).thickness; }
+
+private:
+    std::string m_well;
+    int m_grade;
+    std::vector<WELLFINESTRATUM> m_records;  // by increasing top depth
+};
