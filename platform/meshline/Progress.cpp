@@ -1,0 +1,6 @@
+#include "platform/meshline/Meshline.h"
+
+// Constant-initialised, so it is null before any static constructor can read it.
+IProgressMess* g_pIProgress = nullptr;
+
+IProgressMess*& MeshlineProgress() { return g_pIProgress; }
