@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <variant>
 
 #include "model/XmlAttribute.h"
@@ -193,6 +194,19 @@ TEST_F(ContourConfigTest, OtherSectionsSurviveASave) {
     EXPECT_TRUE(XML::XML_GetAttributesValue<double>(OptionsDoc()->FindXMLElementPtr("FloatDataStepValue"), v,
                                                     "MinValue"));
     EXPECT_EQ(v, 12.5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContourConfigTest, ConcurrentFirstUseMakesOneInstance) {
+    std::vector<CContourConfig*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = CContourConfig::Instance(); });
+    for (auto& t : threads) t.join();
+    for (CContourConfig* c : seen) EXPECT_EQ(c, seen[0]);
 }
 
 }  // namespace
