@@ -203,14 +203,7 @@ void CPointSearcher::BuildDataIndex(double x, double y, SCATTEREDDATAINDEX* out)
         if (!p.IsOriginPoint() || p.x == NO_VALUE || p.y == NO_VALUE) continue;
         m_candidates.push_back({std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y)), j});
     }
-    // Ascending distance with equal distances in data order: the order of an insertion at the
-    // first strictly greater entry. A distance that is not a number goes last.
-    std::sort(m_candidates.begin(), m_candidates.end(), [](const Candidate& a, const Candidate& b) {
-        const bool an = std::isnan(a.distance), bn = std::isnan(b.distance);
-        if (an != bn) return bn;
-        if (!an && a.distance != b.distance) return a.distance < b.distance;
-        return a.index < b.index;
-    });
+    SortCandidates();
     std::size_t k = 0;
     for (; k < m_candidates.size(); ++k) out[k] = {m_candidates[k].index, m_candidates[k].distance};
     for (; k < static_cast<std::size_t>(n); ++k) out[k] = {-1, NO_VALUE};
@@ -234,6 +227,60 @@ bool CPointSearcher::DecodeRecord(int n) {
         if (e.index < -1 || e.index >= n) return false;
     }
     return true;
+}
+
+// Ascending distance with equal distances in data order: the order that inserting each point
+// at the first strictly greater entry gives. Non-negative doubles order as their bit patterns,
+// so a stable radix sort on the bits (candidates arrive in data order) yields it in linear
+// time; a distance that is not a number goes last.
+void CPointSearcher::SortCandidates() {
+    const std::size_t n = m_candidates.size();
+    if (n < 2) return;
+    m_sortKeys.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = m_candidates[i].distance;
+        m_sortKeys[i] = std::isnan(d) ? ~std::uint64_t{0} : std::bit_cast<std::uint64_t>(d + 0.0);
+    }
+    if (n < 2048) {
+        // Below this the radix histograms cost more than a comparison sort on the same keys.
+        m_sortOrder.resize(n);
+        for (std::size_t i = 0; i < n; ++i) m_sortOrder[i] = static_cast<std::uint32_t>(i);
+        std::sort(m_sortOrder.begin(), m_sortOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return m_sortKeys[a] != m_sortKeys[b] ? m_sortKeys[a] < m_sortKeys[b] : a < b;
+        });
+    } else {
+        RadixSortKeys();
+    }
+    m_sorted.resize(n);
+    for (std::size_t i = 0; i < n; ++i) m_sorted[i] = m_candidates[m_sortOrder[i]];
+    m_candidates.swap(m_sorted);
+}
+
+// Stable least-significant-digit radix sort of the candidate positions by their keys.
+void CPointSearcher::RadixSortKeys() {
+    const std::size_t n = m_sortKeys.size();
+    constexpr int kBits = 11, kPasses = (64 + kBits - 1) / kBits;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::vector<std::uint32_t> counts(kBuckets * kPasses, 0);
+    for (std::uint64_t key : m_sortKeys)
+        for (int p = 0; p < kPasses; ++p) ++counts[p * kBuckets + ((key >> (p * kBits)) & (kBuckets - 1))];
+
+    m_sortOrder.resize(n);
+    m_sortScratch.resize(n);
+    for (std::size_t i = 0; i < n; ++i) m_sortOrder[i] = static_cast<std::uint32_t>(i);
+    for (int p = 0; p < kPasses; ++p) {
+        std::uint32_t* c = &counts[p * kBuckets];
+        const std::uint64_t first = (m_sortKeys[m_sortOrder[0]] >> (p * kBits)) & (kBuckets - 1);
+        if (c[first] == n) continue;  // every key shares these bits
+        std::uint32_t sum = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            const std::uint32_t v = c[b];
+            c[b] = sum;
+            sum += v;
+        }
+        for (std::uint32_t i : m_sortOrder) m_sortScratch[c[(m_sortKeys[i] >> (p * kBits)) & (kBuckets - 1)]++] = i;
+        m_sortOrder.swap(m_sortScratch);
+    }
 }
 
 SCATTEREDDATAINDEX* CPointSearcher::GetDataIndex(double x, double y) {

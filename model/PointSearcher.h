@@ -133,7 +133,9 @@ private:
     bool HasEnabledPolygon() const;
     int PointCount() const;
     void EncodeRecord(int n);
-    bool DecodeRecord(int n);  // false when the record names a point outside the data set
+    bool DecodeRecord(int n);
+    void SortCandidates();
+    void RadixSortKeys();  // false when the record names a point outside the data set
 
     std::string m_directory;                  // private scratch directory; empty when none
     CScratchFile m_indexFile;                 // distance orders
@@ -158,5 +160,8 @@ private:
         int index;
     };
     std::vector<Candidate> m_candidates;      // scratch of BuildDataIndex
+    std::vector<Candidate> m_sorted;
+    std::vector<std::uint64_t> m_sortKeys;
+    std::vector<std::uint32_t> m_sortOrder, m_sortScratch;
     CacheStats m_stats;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -405,4 +406,63 @@ TEST_F(PointSearcherTest, PositionsCompareExactly) {
     const auto size = SizeOf(s->GetIndexFileName());
     for (int i = 0; i < 3; ++i) s->GetDataIndex(std::nan(""), 0.0);
     EXPECT_EQ(SizeOf(s->GetIndexFileName()), size) << "a position that equals nothing is not stored";
+}
+
+// The order by insertion at the first strictly greater distance, as plainly as it can be said.
+static std::vector<SCATTEREDDATAINDEX> InsertionOrder(const CScatteredData& d, double x, double y) {
+    std::vector<SCATTEREDDATAINDEX> out;
+    for (int j = 0; j < d.GetDataCount(); ++j) {
+        const CScatteredPoint& p = d.GetPointBuf()[j];
+        if (!p.IsOriginPoint() || p.x == NO_VALUE || p.y == NO_VALUE) continue;
+        const double dist = std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y));
+        std::size_t k = 0;
+        while (k < out.size() && !(out[k].distance > dist)) ++k;
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(k), SCATTEREDDATAINDEX{j, dist});
+    }
+    out.resize(static_cast<std::size_t>(d.GetDataCount()), SCATTEREDDATAINDEX{-1, 0});
+    return out;
+}
+
+TEST_F(PointSearcherTest, OrderMatchesPlainInsertionOnRandomFields) {
+    struct Case {
+        const char* name;
+        double spread;   // coordinates drawn from 0 .. spread, rounded to `step`
+        double step;
+        double offset;   // added to every coordinate
+        int points, queries;
+    };
+    const Case cases[] = {
+        {"integer lattice: many equal distances", 20, 1, 0, 400, 20},
+        {"fine coordinates", 1000, 0, 0, 400, 20},
+        {"field coordinates near 2e7", 5000, 0.5, 2e7, 400, 20},
+        {"all on one spot", 0, 1, 3, 400, 5},
+        {"large lattice", 60, 1, 0, 3000, 4},
+        {"large fine field", 1000, 0, 0, 3000, 4},
+    };
+    std::mt19937 rng(7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uniform_real_distribution<double> u(0, c.spread);
+        std::uniform_int_distribution<int> kind(0, 9);
+        auto draw = [&] {
+            double v = u(rng);
+            if (c.step > 0) v = std::round(v / c.step) * c.step;
+            return v + c.offset;
+        };
+        std::vector<PointSpec> pts;
+        for (int i = 0; i < c.points; ++i) pts.push_back({draw(), draw(), static_cast<BYTE>(kind(rng) < 8 ? 1 : 2), 0});
+        CScatteredData d;
+        Load(d, pts);
+        for (int q = 0; q < c.queries; ++q) {
+            const double x = draw(), y = draw();
+            const auto want = InsertionOrder(d, x, y);
+            const SCATTEREDDATAINDEX* got = d.GetPointSearcher()->GetDataIndex(x, y);
+            for (std::size_t k = 0; k < want.size(); ++k) {
+                ASSERT_EQ(got[k].index, want[k].index) << "entry " << k;
+                if (want[k].index >= 0) {
+                    ASSERT_EQ(got[k].distance, want[k].distance);
+                }
+            }
+        }
+    }
 }
