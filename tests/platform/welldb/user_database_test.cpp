@@ -19,6 +19,8 @@ CREATE TABLE "三级分层界限数据" ("井名" TEXT, "层名" TEXT, "顶深" 
 INSERT INTO "三级分层界限数据" VALUES ('W1', 'S2', 1530, 3.5);
 INSERT INTO "三级分层界限数据" VALUES ('W1', 'S1', 1500, 2.0);
 INSERT INTO "三级分层界限数据" VALUES ('W2', 'S1', 1510, NULL);
+CREATE TABLE "沉积相类型" ("代码" TEXT, "名称" TEXT, "画笔" TEXT, "画刷" TEXT, "空相" INTEGER);
+INSERT INTO "沉积相类型" VALUES ('HD', '河道', '', 'BRUSH 0 0x003CDCFF 0x003CDCFF 0 0x00FFFFFF', 0);
 )SQL");
     CWellDataManager db;
     db.Open(path);
@@ -43,4 +45,6 @@ INSERT INTO "三级分层界限数据" VALUES ('W2', 'S1', 1510, NULL);
     EXPECT_EQ(db.GetWellStratum(2, "W1")->GetTopDepth(1), 1530);
     EXPECT_EQ(db.GetSedimentUnitGrade(), 2);
     EXPECT_EQ(db.GetWellConnectionManager()->GetConnectionCount(), 0);
+    EXPECT_EQ(db.GetFaciesTypeManager()->GetFaciesLogPenByCode("HD"), QWLOGPEN());
+    EXPECT_EQ(db.GetFaciesTypeManager()->GetFaciesLogBrushByCode("HD").lbColor, RGB(255, 220, 60));
 }
