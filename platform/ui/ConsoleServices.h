@@ -1,0 +1,72 @@
+#pragma once
+// The user-interface services of the command-line host. Message boxes are printed on the
+// error stream; a question takes its answer from the answers file, else the default the
+// host documents (ConsoleOptions). Dialogs take their answers from the answers file; a
+// dialog without answers runs with its remembered values and presses OK. A dialog that
+// stays open after its button (a refused value) is cancelled, never waited on. Progress is
+// a bar redrawn in place on a terminal, plain lines otherwise. File dialogs, menus and
+// pickers without an answer are cancelled: there is no path or choice to guess.
+#include <mutex>
+#include <ostream>
+#include <string>
+
+#include "platform/ui/AnswersFile.h"
+#include "platform/ui/Services.h"
+
+namespace ui {
+
+struct ConsoleOptions {
+    bool terminal = false;        // the stream is a terminal: redraw the bar in place
+    int yesNoDefault = IDYES;     // answer of a Yes/No question without an answer line
+    int okCancelDefault = IDOK;   // answer of an OK/Cancel question without an answer line
+    std::string userName;         // empty: the login name from the environment
+    int barWidth = 30;
+};
+
+class ConsoleServices : public Services {
+public:
+    explicit ConsoleServices(std::ostream& out, ConsoleOptions options = {}, AnswersFile answers = {});
+
+    int MessageBox(std::string_view text, Buttons buttons) override;
+    int RunModal(CDialog& dialog) override;
+    void SetCursor(Cursor cursor) override;
+    void ProgressOpen(int window, std::string_view title) override;
+    void ProgressTitle(int window, std::string_view title) override;
+    void ProgressMaximum(int window, int maximum) override;
+    void ProgressPosition(int window, int position) override;
+    void ProgressClose(int window) override;
+    bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
+    unsigned TrackPopupMenu(const std::vector<MenuItem>& items, POINT screen) override;
+    WindowId SetCapture(WindowId window) override;
+    void ReleaseCapture() override;
+    WindowId GetCapture() override;
+    std::string GetUserName() override;
+    bool SelectLineStyle(QWLOGPEN& pen, std::string_view title) override;
+    bool SelectFillStyle(QWLOGBRUSH& brush, std::string_view title) override;
+    bool SelectFont(QWLOGFONT& font, std::string_view title) override;
+
+private:
+    struct Bar {
+        int window = 0;
+        std::string title;
+        int maximum = 100;
+        int position = 0;
+        int lastDecile = -1;
+        std::string lastDrawn;
+        bool drawn = false;  // a bar line is on the terminal, not ended yet
+    };
+    // Prints a whole line, first ending a bar drawn in place.
+    void PrintLocked(const std::string& line);
+    void DrawLocked();
+    template <class Record>
+    bool Pick(Record& record, std::string_view kind, std::string_view title);
+
+    std::mutex m_mutex;
+    std::ostream& m_out;
+    ConsoleOptions m_options;
+    AnswersFile m_answers;
+    Bar m_bar;
+    WindowId m_capture = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/framework/Exceptions.h"
+#include "platform/ui/GridCtrl.h"
+
+namespace {
+
+CGridCtrl MakeStepGrid(int steps) {
+    CGridCtrl grid(6579);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    grid.InsertColumn("序号", DT_LEFT | DT_VCENTER | DT_SINGLELINE, 9999, GVK_NUMBER_TEXT);
+    grid.InsertColumn("值", DT_CENTER, 9999, GVK_NUMBER);
+    grid.InsertColumn("线型", DT_CENTER, 9999, GVK_PEN);
+    grid.InsertColumn("颜色渐变", DT_CENTER, 9999, GVK_FLAG);
+    for (int i = 1; i <= steps; ++i) {
+        int row = grid.InsertRow(std::to_string(i), GRID_APPEND);
+        grid.SetItemText(row, 3, GridFlagText(true));
+    }
+    return grid;
+}
+
+TEST(GridCtrl, ColumnsRowsAndCells) {
+    CGridCtrl grid = MakeStepGrid(3);
+    EXPECT_EQ(grid.GetRowCount(), 4);
+    EXPECT_EQ(grid.GetColumnCount(), 4);
+    EXPECT_EQ(grid.GetItemText(0, 1), "值");
+    EXPECT_EQ(grid.GetItemText(2, 0), "2");
+    EXPECT_EQ(grid.GetColumnDataType(2), GVK_PEN);
+    EXPECT_EQ(grid.InsertRow("new", 1), 1);
+    EXPECT_EQ(grid.GetItemText(1, 0), "new");
+    EXPECT_EQ(grid.GetItemText(2, 0), "1");
+    EXPECT_TRUE(grid.DeleteRow(1));
+    EXPECT_FALSE(grid.DeleteRow(9));
+    grid.DeleteNonFixedRows();
+    EXPECT_EQ(grid.GetRowCount(), 1);
+    EXPECT_THROW(grid.GetItemText(1, 0), CInvalidArgException);
+    EXPECT_THROW(grid.SetItemText(0, 4, "x"), CInvalidArgException);
+}
+
+TEST(GridCtrl, PenAndBrushCells) {
+    CGridCtrl grid = MakeStepGrid(1);
+    QWLOGPEN pen;
+    pen.lopnColor = RGB(1, 2, 3);
+    grid.SetItemLOGGRAPH(1, 2, pen);
+    QWLOGPEN back;
+    ASSERT_TRUE(grid.GetItemLOGGRAPH(1, 2, back));
+    EXPECT_EQ(back, pen);
+    QWLOGBRUSH brush, untouched;
+    EXPECT_FALSE(grid.GetItemLOGGRAPH(1, 2, brush));
+    EXPECT_EQ(brush, untouched);
+}
+
+// A cell edit sends begin and end notifications with the cell; header clicks come as row 0.
+TEST(GridCtrl, UserActionsNotifyTheOwner) {
+    CGridCtrl grid = MakeStepGrid(3);
+    std::vector<NM_GRIDVIEW> seen;
+    grid.SetNotifyHandler([&](const NM_GRIDVIEW& n) { seen.push_back(n); });
+    ASSERT_TRUE(grid.EditCell(2, 1, "12.5"));
+    QWLOGPEN pen;
+    ASSERT_TRUE(grid.EditCell(3, 2, pen));
+    grid.ClickHeader(3);
+    grid.ClickCell(1, 1);
+    EXPECT_FALSE(grid.EditCell(0, 1, "x"));  // header
+    EXPECT_FALSE(grid.EditCell(1, 0, "x"));  // fixed column
+    grid.SetCellChangable(1, 1, false);
+    EXPECT_FALSE(grid.EditCell(1, 1, "x"));
+
+    struct Expected {
+        int code, row, col;
+    };
+    const Expected expected[] = {{GVN_BEGINLABELEDIT, 2, 1}, {GVN_ENDLABELEDIT, 2, 1}, {GVN_BEGINLABELEDIT, 3, 2},
+                                 {GVN_ENDLABELEDIT, 3, 2},   {GVN_HEADERCLICK, 0, 3},  {GVN_SELCHANGED, 1, 1}};
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].controlId, 6579);
+        EXPECT_EQ(seen[i].code, expected[i].code) << i;
+        EXPECT_EQ(seen[i].row, expected[i].row) << i;
+        EXPECT_EQ(seen[i].col, expected[i].col) << i;
+    }
+    EXPECT_EQ(grid.GetItemText(2, 1), "12.5");
+    EXPECT_EQ(grid.GetFocusCell(), (CCellID{1, 1}));
+}
+
+TEST(GridCtrl, FocusFollowsInsertedAndDeletedRows) {
+    CGridCtrl grid = MakeStepGrid(3);
+    grid.SetSingleRowSelection(true);
+    grid.ClickCell(2, 1);
+    EXPECT_EQ(grid.GetSelectedCellRange(), (CCellRange{2, 0, 2, 3}));
+    grid.InsertRow("x", 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 3);
+    grid.DeleteRow(3);
+    EXPECT_EQ(grid.GetCurrentRow(), -1);
+}
+
+}  // namespace
