@@ -1,0 +1,83 @@
+#include "platform/mapdoc/MapObject.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "platform/framework/Exceptions.h"
+
+bool CQWRuntimeClass::IsDerivedFrom(const CQWRuntimeClass* base) const {
+    for (const CQWRuntimeClass* c = this; c; c = c->m_pBaseClass) {
+        if (c == base) return true;
+    }
+    return false;
+}
+
+FLOATRECT EmptyMapRect() { return FLOATRECT(FLT_MAX, -FLT_MAX, -FLT_MAX, FLT_MAX); }
+
+bool IsEmptyMapRect(const FLOATRECT& r) { return r.left > r.right || r.bottom > r.top; }
+
+void WidenRect(FLOATRECT& r, const FLOATPOINT& p) {
+    r.left = std::min(r.left, p.x);
+    r.right = std::max(r.right, p.x);
+    r.bottom = std::min(r.bottom, p.y);
+    r.top = std::max(r.top, p.y);
+}
+
+void WidenRect(FLOATRECT& r, const FLOATRECT& o) {
+    if (IsEmptyMapRect(o)) return;
+    WidenRect(r, FLOATPOINT(o.left, o.bottom));
+    WidenRect(r, FLOATPOINT(o.right, o.top));
+}
+
+CQWObject::CQWObject() : m_life(std::make_shared<CQWObject*>(this)) {}
+
+CQWObject::CQWObject(const CQWObject& other)
+    : m_name(other.m_name),
+      m_typeName(other.m_typeName),
+      m_visible(other.m_visible),
+      m_properties(other.m_properties),
+      m_life(std::make_shared<CQWObject*>(this)) {}
+
+CQWObject::~CQWObject() { *m_life = nullptr; }
+
+const CQWRuntimeClass* CQWObject::ClassInfo() {
+    static const CQWRuntimeClass info{"CQWObject", nullptr};
+    return &info;
+}
+const CQWRuntimeClass* CQWObject::GetThisClass() const { return ClassInfo(); }
+std::unique_ptr<CQWObject> CQWObject::Clone() const { return std::make_unique<CQWObject>(*this); }
+
+QW_IMPLEMENT_OBJECT(CQWObjectPoint, CQWObject)
+QW_IMPLEMENT_OBJECT(CQWObjectText, CQWObject)
+QW_IMPLEMENT_OBJECT(CQWObjectBlock, CQWObject)
+
+CQWObjectBlock::CQWObjectBlock(const CQWObjectBlock& other) : CQWObject(other) {
+    for (const auto& m : other.m_members) m_members.push_back(m->Clone());
+}
+
+int CQWObjectBlock::AddObject(CQWObject* object) { return AddObject(std::unique_ptr<CQWObject>(object)); }
+
+int CQWObjectBlock::AddObject(std::unique_ptr<CQWObject> object) {
+    if (!object) throw CInvalidArgException("null block member");
+    if (object->GetLayer() != GetLayer()) object->SetLayer(GetLayer());
+    m_members.push_back(std::move(object));
+    return GetObjectCount() - 1;
+}
+
+CQWObject* CQWObjectBlock::GetObjectG(int index) const {
+    CheckIndex("block member", index, GetObjectCount());
+    return m_members[index].get();
+}
+
+CQWObject* CQWObjectBlock::GetObjectByTypeName(const std::string& typeName) const {
+    for (const auto& m : m_members) {
+        if (m->GetTypeName() == typeName) return m.get();
+    }
+    return nullptr;
+}
+
+FLOATRECT CQWObjectBlock::GetRect() const {
+    FLOATRECT r = EmptyMapRect();
+    for (const auto& m : m_members) WidenRect(r, m->GetRect());
+    return r;
+}
