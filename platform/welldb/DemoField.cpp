@@ -157,11 +157,13 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
     const double cx = o.centerX, cy = o.centerY;
     const double a = o.spacing * o.columns / 2.0, b = o.spacing * o.rows / 2.0;
 
-    // Boundary: a lobed ellipse around the well grid.
+    // Boundary: a lobed ellipse around the well grid; wide enough for the grid's corners when
+    // the wells are not clipped by it.
     double p1 = rnd.Uniform(0, 2 * kPi), p2 = rnd.Uniform(0, 2 * kPi);
+    const double grow = o.clipToBoundary ? 1.0 : 1.7;
     for (int i = 0; i < 36; ++i) {
         double t = 2 * kPi * i / 36;
-        double r = 1.08 + 0.07 * std::sin(2 * t + p1) + 0.04 * std::sin(3 * t + p2);
+        double r = grow * (1.08 + 0.07 * std::sin(2 * t + p1) + 0.04 * std::sin(3 * t + p2));
         field.boundary.push_back({cx + a * r * std::cos(t), cy + b * r * std::sin(t)});
     }
     std::vector<DEMOPOINT> wellArea;
@@ -211,7 +213,7 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
             double x = cx + (c - (o.columns - 1) / 2.0) * o.spacing + rnd.Uniform(-0.16, 0.16) * o.spacing;
             double y = cy + ((o.rows - 1) / 2.0 - r) * o.spacing + rnd.Uniform(-0.16, 0.16) * o.spacing;
             double jitter = rnd.Uniform(-1, 1);
-            if (!InsidePolygon(wellArea, x, y)) continue;
+            if (o.clipToBoundary && !InsidePolygon(wellArea, x, y)) continue;
             WellModel w;
             w.name = "Z" + std::to_string(r + 1) + "-" + std::to_string(c + 1);
             w.x = x;

@@ -19,6 +19,7 @@ struct DEMOFIELDOPTIONS {
     double spacing = 500.0;     // well spacing, m
     double centerX = 20503000.0;
     double centerY = 4302000.0;
+    bool clipToBoundary = true; // false keeps every grid well (small fixtures of known size)
 };
 
 struct DEMOFIELD {

@@ -145,14 +145,12 @@ private:
             layout.push_back(name);
             types.push_back(type);
         }
+        // A fixed column keeps its own type: a well's position must stay a number whatever
+        // the definitions say it is shown as.
         auto addToLayout = [&](const std::string& name, char type) {
-            auto it = std::find(layout.begin(), layout.end(), name);
-            if (it == layout.end()) {
-                layout.push_back(name);
-                types.push_back(type);
-            } else {
-                types[static_cast<std::size_t>(it - layout.begin())] = type;
-            }
+            if (std::find(layout.begin(), layout.end(), name) != layout.end()) return;
+            layout.push_back(name);
+            types.push_back(type);
         };
         auto rows = m_definitionRows.find(table);
         if (rows != m_definitionRows.end() && !rows->second.empty()) {

@@ -142,3 +142,27 @@ TEST(DemoField, RefusesADatabaseThatAlreadyHoldsWells) {
     EXPECT_THROW(WriteDemoField(d.path), CFileException);
     EXPECT_EQ(DumpDatabase(d.path), before);
 }
+
+TEST(DemoField, SmallUnclippedVariantKeepsEveryGridWellInsideItsBoundary) {
+    auto dir = ScratchDir();
+    DEMOFIELDOPTIONS o;
+    o.rows = 3;
+    o.columns = 4;
+    o.clipToBoundary = false;
+    std::string path = (dir / "small.db").string();
+    DEMOFIELD f = WriteDemoField(path, o);
+    CWellDataManager db;
+    db.Open(path);
+    ASSERT_EQ(db.GetWellPosition()->GetRecordCount(), 12);
+    EXPECT_EQ(f.wellNames.front(), "Z1-1");
+    EXPECT_EQ(f.wellNames.back(), "Z3-4");
+    for (const auto& w : f.wellHeads) {
+        // Inside: a ray to the east crosses the outline an odd number of times.
+        int crossings = 0;
+        for (std::size_t i = 0, j = f.boundary.size() - 1; i < f.boundary.size(); j = i++) {
+            const auto &p = f.boundary[i], &q = f.boundary[j];
+            if ((p.y > w.y) != (q.y > w.y) && w.x < (q.x - p.x) * (w.y - p.y) / (q.y - p.y) + p.x) ++crossings;
+        }
+        EXPECT_EQ(crossings % 2, 1) << w.x << " " << w.y;
+    }
+}

@@ -48,3 +48,24 @@ INSERT INTO "沉积相类型" VALUES ('HD', '河道', '', 'BRUSH 0 0x003CDCFF 0x
     EXPECT_EQ(db.GetFaciesTypeManager()->GetFaciesLogPenByCode("HD"), QWLOGPEN());
     EXPECT_EQ(db.GetFaciesTypeManager()->GetFaciesLogBrushByCode("HD").lbColor, RGB(255, 220, 60));
 }
+
+TEST(UserDatabase, DefinitionsChooseTheOfferedColumnsButNotThePositionType) {
+    auto dir = ScratchDir();
+    std::string path = (dir / "mine.db").string();
+    CSqliteDatabase(path, SqliteOpenMode::Create)
+        .Execute(R"SQL(
+CREATE TABLE "井位数据" ("井名" TEXT, "X" REAL, "Y" REAL, "孔隙度" REAL, "备注" TEXT);
+INSERT INTO "井位数据" VALUES ('W1', 20500000, 4300000, 15.2, 'x');
+CREATE TABLE "表定义" ("表名" TEXT, "列名" TEXT, "别名" TEXT, "类型" INTEGER);
+INSERT INTO "表定义" VALUES ('井位数据', 'X', '东坐标', 0);
+INSERT INTO "表定义" VALUES ('井位数据', '孔隙度', '', NULL);
+)SQL");
+    CWellDataManager db;
+    db.Open(path);
+    const CTableDefinition* def = db.GetTableDefinitionManager()->GetTableDefinition(welldb::WELL_TABLE);
+    ASSERT_EQ(def->GetColumnDefinitionCount(), 2);  // "备注" and "Y" are not offered
+    EXPECT_EQ(def->GetColumnDefinition(0)->GetAliasName(), "东坐标");
+    EXPECT_EQ(def->GetColumnDefinition("孔隙度")->GetAliasName(), "孔隙度");
+    EXPECT_EQ(def->GetColumnDefinition("孔隙度")->GetType(), COLUMN_TYPE_NUMBER);  // from the declared type
+    EXPECT_EQ(db.GetWellPosition()->GetX(0), 20500000);
+}
