@@ -36,8 +36,9 @@ std::atomic<int>& LastSeparationHit() {
 }
 
 std::string MakePrivateDirectory() {
+    // A relative TMPDIR would put the files back under the current directory.
     const char* base = std::getenv("TMPDIR");
-    std::string path = (base && *base) ? base : "/tmp";
+    std::string path = (base && base[0] == '/') ? base : "/tmp";
     if (path.back() != '/') path += '/';
     path += "zelmap-search-XXXXXX";
     std::vector<char> buf(path.begin(), path.end());
@@ -164,12 +165,16 @@ void CPointSearcher::Clear() {
     m_bufferValid = false;
 }
 
+// Writers that touch the point buffer often reset the caches often: an empty cache costs no
+// system call. A record whose write failed part way is overwritten by the next one.
 void CPointSearcher::ResetIndexCache() {
+    if (m_indexPositions.positions.empty()) return;
     m_indexFile.SetLength(0);
     m_indexPositions.Clear();
 }
 
 void CPointSearcher::ResetSeparationCache() {
+    if (m_separationPositions.positions.empty()) return;
     m_separationFile.SetLength(0);
     m_separationPositions.Clear();
 }
@@ -398,7 +403,7 @@ int CPointSearcher::IfSeparated(double x, double y, int point) {
     // The new record is all "not yet known" but the asked cell: extending the file gives the
     // zero cells without writing them.
     const std::int32_t cell = r ? kSeparated : kOpen;
-    if (m_separationFile.SetLength(start + recordBytes) &&
+    if ((start > 0 || m_separationFile.SetLength(0)) && m_separationFile.SetLength(start + recordBytes) &&
         m_separationFile.WriteAt(&cell, sizeof cell, start + static_cast<std::uint64_t>(point) * kSeparationCellBytes)) {
         m_stats.bytesWritten += sizeof cell;
         m_separationPositions.Append(pos);

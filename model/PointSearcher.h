@@ -3,7 +3,8 @@
 // from a position to a data point is cut by a separating polygon. Both answers are cached per
 // query position in a scratch file, so a position asked for again costs one read.
 //
-// Scratch files live in a private directory made with mkdtemp under $TMPDIR (else /tmp),
+// Scratch files live in a private directory made with mkdtemp under $TMPDIR when that is an
+// absolute path (else /tmp),
 // are created exclusively with mode 0600, and are removed with the searcher. When no file
 // can be made, the searcher answers every question afresh.
 //

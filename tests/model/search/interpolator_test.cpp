@@ -121,6 +121,13 @@ TEST(Interpolator, TrendSurfaceReproducesAQuadraticFarFromTheOrigin) {
         vs.push_back(f(pts[k][0], pts[k][1]));
     }
     EXPECT_NEAR(CInterpolator::Interpolate3(qx, qy, xs.data(), ys.data(), vs.data(), 6), f(qx, qy), 1e-6);
+
+    // With the default five neighbours the fit has no unique solution: the mean of the five.
+    d.GetInterpolator()->SetInterpolatePoint(5);
+    const double q2x = 1e6 + 4.2, q2y = 2e6 + 1.1;  // nearest to every point but (1e6, 2e6)
+    double mean = 0;
+    for (int k = 1; k < 6; ++k) mean += f(pts[k][0], pts[k][1]) / 5;
+    EXPECT_NEAR(d.Interpolate(q2x, q2y, 0, 0, 0, 0, 0), mean, 1e-9);
 }
 
 TEST(Interpolator, TrendSurfaceWithoutAUniqueFitGivesTheMean) {

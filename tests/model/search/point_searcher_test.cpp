@@ -331,6 +331,23 @@ TEST_F(PointSearcherTest, TwoSearchersKeepApartAndLeaveNothing) {
     EXPECT_EQ(FilesUnderRoot().size(), 2u) << "only the test's own directory and file remain";
 }
 
+TEST_F(PointSearcherTest, RelativeTempDirectoryIsNotUsed) {
+    const fs::path cwd = fs::current_path();
+    const fs::path work = m_root / "cwd";
+    fs::create_directory(work);
+    fs::current_path(work);
+    setenv("TMPDIR", "scratch", 1);
+    fs::create_directory(work / "scratch");
+    {
+        CScatteredData d;
+        const std::string name = d.GetPointSearcher()->GetIndexFileName();
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(name.front(), '/');
+        EXPECT_TRUE(fs::is_empty(work / "scratch"));
+    }
+    fs::current_path(cwd);
+}
+
 TEST_F(PointSearcherTest, WithoutScratchFilesAnswersStayTheSame) {
     const std::vector<PointSpec> pts = {{0, 0, 1, 0}, {3, 0, 1, 0}, {0, 4, 1, 0}, {2, 2, 1, 0}, {-1, 1, 1, 0}};
     const FLOATPOINT wall[] = {{1, -5}, {1, 5}};
