@@ -314,7 +314,7 @@ SCATTEREDDATAINDEX* CPointSearcher::GetDataIndex(double x, double y) {
                 ++m_stats.orderReads;
                 done = true;
             } else {
-                ResetIndexCache();  // a file that cannot give back its record is not trusted again
+                ResetIndexCache();  // a record that cannot be read back whole: start the cache again
             }
         }
         if (!done) {
