@@ -77,6 +77,7 @@ void SaveGrids(CSqliteStatement& insert, const CTriangleGridManager& manager, in
     int current = manager.GetCurrentGridIndex();
     for (int i = 0; i < manager.GetGridCount(); ++i) {
         const CTriangleGrid* g = manager.GetGrid(i);
+        auto lock = g->LockContent();
         insert.Bind(1, kind).Bind(2, g->GetName());
         if (g->GetMinValue() <= g->GetMaxValue()) insert.Bind(3, g->GetMinValue()).Bind(4, g->GetMaxValue());
         else insert.BindNull(3).BindNull(4);

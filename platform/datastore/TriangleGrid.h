@@ -76,7 +76,13 @@ public:
 
     bool HasSameContent(const CTriangleGrid& other) const;
 
+    // A grid is registered with its manager while a worker may still be filling it. Whoever
+    // fills or reads a registered grid on another thread holds this lock; the store's Save
+    // takes it for every grid it writes. No member takes it by itself.
+    std::unique_lock<std::mutex> LockContent() const { return std::unique_lock<std::mutex>(m_contentLock); }
+
 private:
+    mutable std::mutex m_contentLock;
     CTriangleGridManager* m_manager = nullptr;
     std::string m_name;
     std::vector<GRIDLINE> m_boundaries;
