@@ -1,6 +1,10 @@
 #include "platform/ui/GridCtrl.h"
 
+#include <algorithm>
+#include <ostream>
+
 #include "platform/framework/Exceptions.h"
+#include "platform/ui/StylePickers.h"
 
 int CGridCtrl::InsertColumn(std::string_view heading, unsigned format, int maxLength, int kind,
                             const std::vector<std::string>& list) {
@@ -163,10 +167,18 @@ bool CGridCtrl::UserEdit(int row, int col, Apply apply) {
 }
 
 bool CGridCtrl::EditCell(int row, int col, std::string_view text) {
+    if (col < 0 || col >= GetColumnCount()) return false;
+    const Column& column = m_columns[static_cast<std::size_t>(col)];
+    if (column.kind == GVK_PEN || column.kind == GVK_BRUSH) return false;
+    if (column.kind == GVK_FLAG && text != "TRUE" && text != "FALSE") return false;
+    if (column.kind == GVK_DROPDOWN_LIST && !column.list.empty() &&
+        std::find(column.list.begin(), column.list.end(), text) == column.list.end())
+        return false;
     return UserEdit(row, col, [&](Cell& cell) { cell.text = std::string(text); });
 }
 
 bool CGridCtrl::EditCell(int row, int col, const QWLOGPEN& pen) {
+    if (col < 0 || col >= GetColumnCount() || m_columns[static_cast<std::size_t>(col)].kind != GVK_PEN) return false;
     return UserEdit(row, col, [&](Cell& cell) {
         cell.pen = pen;
         cell.brush.reset();
@@ -174,6 +186,7 @@ bool CGridCtrl::EditCell(int row, int col, const QWLOGPEN& pen) {
 }
 
 bool CGridCtrl::EditCell(int row, int col, const QWLOGBRUSH& brush) {
+    if (col < 0 || col >= GetColumnCount() || m_columns[static_cast<std::size_t>(col)].kind != GVK_BRUSH) return false;
     return UserEdit(row, col, [&](Cell& cell) {
         cell.brush = brush;
         cell.pen.reset();
@@ -190,4 +203,32 @@ void CGridCtrl::ClickCell(int row, int col) {
 void CGridCtrl::ClickHeader(int col) {
     CheckIndex("grid column", col, GetColumnCount());
     Notify(GVN_HEADERCLICK, 0, col);
+}
+
+bool CGridCtrl::PickCellStyle(int row, int col, std::string_view title) {
+    if (col < 0 || col >= GetColumnCount() || row < m_fixedRows || row >= GetRowCount()) return false;
+    const int kind = m_columns[static_cast<std::size_t>(col)].kind;
+    const Cell& cell = At(row, col);
+    if (!cell.changeable) return false;
+    if (kind == GVK_PEN) {
+        QWLOGPEN pen = cell.pen.value_or(QWLOGPEN{});
+        return AfxSelectLineStyle(pen, title) && EditCell(row, col, pen);
+    }
+    if (kind == GVK_BRUSH) {
+        QWLOGBRUSH brush = cell.brush.value_or(QWLOGBRUSH{});
+        return AfxSelectFillStyle(brush, title) && EditCell(row, col, brush);
+    }
+    return false;
+}
+
+std::ostream& operator<<(std::ostream& os, const CCellID& cell) {
+    return os << "(" << cell.row << "," << cell.col << ")";
+}
+
+std::ostream& operator<<(std::ostream& os, const CCellRange& range) {
+    return os << "(" << range.minRow << "," << range.minCol << ")-(" << range.maxRow << "," << range.maxCol << ")";
+}
+
+std::ostream& operator<<(std::ostream& os, const NM_GRIDVIEW& n) {
+    return os << "grid " << n.controlId << " code " << n.code << " at (" << n.row << "," << n.col << ")";
 }

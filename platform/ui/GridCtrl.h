@@ -5,6 +5,7 @@
 // cell, clicking a cell or a header) are ordinary calls that send the owner the
 // notifications the dialogs react to.
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,11 +131,16 @@ public:
     void RedrawWindow() { ++m_repaints; }
     int GetRepaintCount() const { return m_repaints; }
 
-    // User actions. An edit of a fixed or unchangeable cell is refused (false), as the
-    // control offers no editor there.
+    // User actions. An edit the control offers no editor for is refused (false): a fixed
+    // or unchangeable cell, a flag other than "TRUE"/"FALSE", a drop-down list cell with a
+    // text not in the column's list, text into a pen or brush column, a pen outside a pen
+    // column, a brush outside a brush column.
     bool EditCell(int row, int col, std::string_view text);
     bool EditCell(int row, int col, const QWLOGPEN& pen);
     bool EditCell(int row, int col, const QWLOGBRUSH& brush);
+    // The editor of a pen or brush cell: the style picker with the cell's record; a
+    // confirmed choice is an edit of the cell.
+    bool PickCellStyle(int row, int col, std::string_view title);
     void ClickCell(int row, int col);
     void ClickHeader(int col);
 
@@ -173,6 +179,10 @@ private:
     int m_repaints = 0;
     std::function<void(const NM_GRIDVIEW&)> m_notify;
 };
+
+std::ostream& operator<<(std::ostream& os, const CCellID& cell);
+std::ostream& operator<<(std::ostream& os, const CCellRange& range);
+std::ostream& operator<<(std::ostream& os, const NM_GRIDVIEW& notification);
 
 // The grid's flag text.
 inline const char* GridFlagText(bool flag) { return flag ? "TRUE" : "FALSE"; }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "platform/framework/Exceptions.h"
 #include "platform/ui/ConsoleServices.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProcessDialog.h"
 #include "platform/ui/StylePickers.h"
@@ -154,13 +157,35 @@ TEST(ConsoleServices, QuestionsTakeTheAnswersFileElseTheDefault) {
               "[Yes/No] 没有边界，是否自动创建一个缺省边界？ -> Yes (default)\n");
 }
 
-TEST(ConsoleServices, PickersAndFilesWithoutAnswerAreCancelled) {
-    Console console("pick 等值线 \"PEN 0 0x000000FF 0x000000FF 5 0\"\n");
+TEST(ConsoleServices, PickersFilesAndMenusTakeAnswersElseCancel) {
+    Console console(
+        "pick 等值线 \"PEN 0 0x000000FF 0x000000FF 5 0\"\n"
+        "file FKT /data/a.FKT\n"
+        "menu 删除 32961\n");
     QWLOGPEN pen;
     EXPECT_EQ(AfxSelectLineStyle(pen, "等值线线型"), 1);
     EXPECT_EQ(pen.lopnColor, RGB(255, 0, 0));
     QWLOGBRUSH brush;
     EXPECT_EQ(AfxSelectFillStyle(brush, "等值线填充"), 0);
+    std::string path;
+    EXPECT_EQ(AfxGetSaveFileName(path, "Color Map", "Clr", "等值线颜色"), 0);
+    CFileDialog formula(true, "FKT", "Test.fkt", OFN_HIDEREADONLY, "Formula (*.FKT)|*.FKT|All Files (*.*)|*.*||");
+    EXPECT_EQ(formula.DoModal(), IDOK);
+    EXPECT_EQ(formula.GetPathName(), "/data/a.FKT");
+    CPopupMenu menu;
+    menu.AppendMenu(MF_STRING, 32961, "删除虚拟井");
+    EXPECT_EQ(menu.TrackPopupMenu({0, 0}), 32961u);
+    EXPECT_EQ(menu.TrackPopupMenu({0, 0}), 0u);
+}
+
+TEST(Services, DefaultIsTheConsoleAndCanBeReplaced) {
+    auto mine = std::make_shared<ui::ConsoleServices>(std::cerr);
+    auto previous = ui::SetServices(mine);
+    EXPECT_EQ(ui::CurrentServices(), mine);
+    ui::SetServices(nullptr);
+    EXPECT_NE(dynamic_cast<ui::ConsoleServices*>(ui::CurrentServices().get()), nullptr);
+    EXPECT_NE(ui::CurrentServices(), mine);
+    ui::SetServices(previous);
 }
 
 TEST(AnswersFile, MalformedLinesAreRefusedWithTheirLine) {

@@ -2,6 +2,7 @@
 
 #include "platform/framework/Exceptions.h"
 #include "platform/ui/GridCtrl.h"
+#include "tests/support/ScriptedUi.h"
 
 namespace {
 
@@ -80,6 +81,49 @@ TEST(GridCtrl, UserActionsNotifyTheOwner) {
     }
     EXPECT_EQ(grid.GetItemText(2, 1), "12.5");
     EXPECT_EQ(grid.GetFocusCell(), (CCellID{1, 1}));
+}
+
+// The control offers an editor only for what a cell of its column can hold.
+TEST(GridCtrl, EditsTheColumnKindCannotHoldAreRefused) {
+    CGridCtrl grid = MakeStepGrid(1);
+    grid.InsertColumn("填充", DT_CENTER, 9999, GVK_BRUSH);
+    grid.InsertColumn("连通强度", DT_CENTER, 9999, GVK_DROPDOWN_LIST, {"最高", "高", "中", "一般"});
+    grid.InsertRow("2");
+    struct Case {
+        const char* name;
+        int col;
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"flag TRUE", 3, "TRUE", true},      {"flag other text", 3, "yes", false},
+        {"text into a pen cell", 2, "x", false}, {"text into a brush cell", 4, "x", false},
+        {"listed strength", 5, "中", true},   {"unlisted strength", 5, "很高", false},
+        {"number column takes any text", 1, "12abc", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(grid.EditCell(1, c.col, c.text), c.accepted) << c.name;
+    EXPECT_FALSE(grid.EditCell(1, 4, QWLOGPEN{}));
+    EXPECT_FALSE(grid.EditCell(1, 2, QWLOGBRUSH{}));
+    EXPECT_TRUE(grid.EditCell(1, 4, QWLOGBRUSH{}));
+}
+
+TEST(GridCtrl, PenCellsAreEditedThroughThePicker) {
+    zeltest::ScriptedUi ui;
+    QWLOGPEN blue;
+    blue.lopnColor = RGB(0, 0, 255);
+    ui->AnswerLineStyle(blue);
+    ui->AnswerLineStyle(std::nullopt);
+    CGridCtrl grid = MakeStepGrid(2);
+    int ends = 0;
+    grid.SetNotifyHandler([&](const NM_GRIDVIEW& n) { ends += n.code == GVN_ENDLABELEDIT; });
+    EXPECT_TRUE(grid.PickCellStyle(1, 2, "线型"));
+    EXPECT_FALSE(grid.PickCellStyle(2, 2, "线型"));
+    EXPECT_FALSE(grid.PickCellStyle(1, 1, "线型"));  // no picker for a value cell
+    QWLOGPEN pen;
+    ASSERT_TRUE(grid.GetItemLOGGRAPH(1, 2, pen));
+    EXPECT_EQ(pen, blue);
+    EXPECT_FALSE(grid.GetItemLOGGRAPH(2, 2, pen));
+    EXPECT_EQ(ends, 1);
 }
 
 TEST(GridCtrl, FocusFollowsInsertedAndDeletedRows) {
