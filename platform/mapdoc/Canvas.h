@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ScatteredRecords.h"
+#include "platform/framework/FloatTypes.h"
 #include "platform/style/LogStyle.h"
 
 enum class QWTextAlign { Left, Center };

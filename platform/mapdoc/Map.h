@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ScatteredRecords.h"
+#include "platform/framework/FloatTypes.h"
 #include "platform/framework/WinTypes.h"
 #include "platform/mapdoc/MapLayer.h"
 #include "platform/mapdoc/PointSeries.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ScatteredRecords.h"
+#include "platform/framework/FloatTypes.h"
 
 class CQWMap;
 class CQWObject;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ScatteredRecords.h"
+#include "platform/framework/FloatTypes.h"
 #include "platform/mapdoc/MapProperty.h"
 #include "platform/style/LogStyle.h"
 

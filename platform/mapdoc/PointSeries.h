@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/ScatteredRecords.h"
+#include "platform/framework/FloatTypes.h"
 #include "platform/framework/QWTypes.h"
 
 class CQWPointSeries {

@@ -5,7 +5,7 @@
 // points sit on its nodes is straight.
 #include <vector>
 
-#include "model/ScatteredRecords.h"
+#include "platform/framework/FloatTypes.h"
 #include "platform/framework/QWTypes.h"
 
 class CQWPolygon;

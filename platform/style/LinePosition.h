@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/ScatteredRecords.h"
+#include "platform/framework/FloatTypes.h"
 
 namespace linepos {
 

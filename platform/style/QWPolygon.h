@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/ScatteredRecords.h"
+#include "platform/framework/FloatTypes.h"
 
 class CQWPolygon {
 public:

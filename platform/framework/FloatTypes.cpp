@@ -1,4 +1,4 @@
-#include "model/ScatteredRecords.h"
+#include "platform/framework/FloatTypes.h"
 
 #include <ostream>
 
