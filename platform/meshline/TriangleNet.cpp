@@ -1,0 +1,888 @@
+// One region's constrained network: boundary, faults as barriers, closed fault
+// rings as holes, data points or a laid lattice as nodes, triangulated by Triangle.
+//
+// Rules worth knowing when reading the output:
+// - Coordinates are snapped to a lattice of quantum q = 10^(floor(log10 extent) - 10)
+//   around a local origin that is a multiple of 10^ceil(log10 extent); every in/on/
+//   crossing decision is exact on that lattice, so a field moved by a whole number of
+//   such multiples (2e7, 4e6) gets the same network.
+// - Data points closer than 1e-6 of the extent to a kept point are merged into the
+//   nearest one (constraint vertices first, then data points in input order); the
+//   merged node's value is the mean of the finite values that met there.
+// - Fault and ring pieces outside the region are cut away at the boundary; a fault
+//   that touches the region and crosses another fault, overlaps one, crosses or folds
+//   back on itself, or has no length, stops the network with a code-1 report.
+#include "platform/meshline/Meshline.h"
+#include "platform/meshline/NetGeometry.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+extern "C" {
+#define REAL double
+#define ANSI_DECLARATORS
+#define VOID void
+#include <triangle.h>
+#undef REAL
+#undef ANSI_DECLARATORS
+#undef VOID
+}
+
+namespace meshline {
+namespace {
+
+constexpr long kMaxLaidNodes = 20'000'000;
+constexpr double kMergeFraction = 1e-6;
+
+bool UsableCoordinate(double v) { return std::isfinite(v) && std::fabs(v) < FLT_MAX; }
+
+struct IPtHash {
+    std::size_t operator()(const IPt& p) const noexcept {
+        uint64_t k = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(p.y) + 0x632BE59BD9B4E019ull);
+        k ^= k >> 31;
+        return static_cast<std::size_t>(k * 0xBF58476D1CE4E5B9ull);
+    }
+};
+
+uint64_t EdgeKey(int a, int b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+// Releases what Triangle allocated in its output, once, on every path.
+struct TriangleBuffers {
+    triangulateio in{};
+    triangulateio out{};
+    TriangleBuffers() {
+        std::memset(&in, 0, sizeof in);
+        std::memset(&out, 0, sizeof out);
+    }
+    ~TriangleBuffers() {
+        void* owned[] = {out.pointlist,    out.pointattributelist, out.pointmarkerlist, out.trianglelist,
+                         out.triangleattributelist, out.trianglearealist, out.neighborlist, out.segmentlist,
+                         out.segmentmarkerlist, out.edgelist, out.edgemarkerlist, out.normlist};
+        for (void* p : owned)
+            if (p) trifree(p);
+        // With 'p' the output hole and region lists are the input's own pointers.
+        if (out.holelist && out.holelist != in.holelist) trifree(out.holelist);
+        if (out.regionlist && out.regionlist != in.regionlist) trifree(out.regionlist);
+    }
+    TriangleBuffers(const TriangleBuffers&) = delete;
+    TriangleBuffers& operator=(const TriangleBuffers&) = delete;
+};
+
+enum SegMarker : int { kMarkBoundary = 1, kMarkFault = 2, kMarkRing = 3 };
+
+struct Seg {
+    int a, b;        // vertex indexes
+    int owner;       // -1 boundary, else the fault's position in the fault input
+    int marker;      // SegMarker
+    int line;        // the input line it came from (for the report), -1 boundary
+};
+
+struct Piece {
+    std::vector<IPt> pts;
+    int owner, marker, line;
+};
+
+class NetBuilder {
+public:
+    NetBuilder(const std::vector<MlLine>& faults, const std::vector<MlLinePair>& reverse, const MlLine& boundary,
+               const std::vector<MlPoint>& data, double step, IProgressMess* progress)
+        : m_faults(faults), m_reverse(reverse), m_boundaryIn(boundary), m_data(data), m_step(step),
+          m_progress(progress) {}
+
+    bool Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndexLists& triangles);
+
+private:
+    bool Report(unsigned code, unsigned index, const std::string& text, const MlLine& line = {}) {
+        if (m_progress) m_progress->ReportProblem(code, index, text, line);
+        return false;
+    }
+    void Stage(const char* text) {
+        if (m_progress) m_progress->SetPos(++m_stage, text);
+    }
+    bool Quantize(double x, double y, IPt& p) const {
+        const double fx = std::nearbyint((x - m_ox) * m_inv), fy = std::nearbyint((y - m_oy) * m_inv);
+        constexpr double kLimit = 4.0e15;
+        if (!(std::fabs(fx) < kLimit && std::fabs(fy) < kLimit)) return false;
+        p = {static_cast<int64_t>(fx), static_cast<int64_t>(fy)};
+        return true;
+    }
+    double WorldX(int64_t v) const { return m_ox + static_cast<double>(v) / m_inv; }
+    double WorldY(int64_t v) const { return m_oy + static_cast<double>(v) / m_inv; }
+
+    bool SetUpFrame();
+    bool ReadBoundary();
+    bool ReadFaults();
+    bool TouchesRegion(const std::vector<IPt>& pts, bool closed) const;
+    void Clip(const std::vector<IPt>& pts, bool closed, int owner, int marker, int line);
+    int AddVertex(IPt p, NodeKind kind, double x, double y);
+    bool AssembleSegments();
+    bool CheckSegments();
+    void Densify();
+    bool AddDataPoints();
+    bool LatticeSize(double& rows, double& cols, int64_t& minX, int64_t& minY);
+    bool AddLattice();
+    bool Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangles);
+    const MlLine& InputLine(int line) const {
+        const std::size_t F = m_faults.size();
+        if (line < static_cast<int>(F)) return m_faults[line];
+        const std::size_t k = line - F;
+        return (k % 2 == 0) ? m_reverse[k / 2].first : m_reverse[k / 2].second;
+    }
+    void ReportOwner(int owner, int line, const std::string& text) {
+        if (!m_reported.insert(owner).second) return;
+        if (owner < 0) {
+            Report(kProblemBoundary, 0, text, m_boundaryIn);
+            return;
+        }
+        Report(kProblemFault, static_cast<unsigned>(owner), text, InputLine(line));
+    }
+
+    const std::vector<MlLine>& m_faults;
+    const std::vector<MlLinePair>& m_reverse;
+    const MlLine& m_boundaryIn;
+    const std::vector<MlPoint>& m_data;
+    const double m_step;
+    IProgressMess* const m_progress;
+    int m_stage = 0;
+
+    double m_ox = 0, m_oy = 0, m_inv = 1, m_extent = 0;  // local frame: x = ox + n / inv
+    std::vector<IPt> m_boundary;                       // CCW, no closing point
+    std::vector<double> m_boundaryX, m_boundaryY;      // the input coordinates of those vertices
+    std::unique_ptr<StripPolygon> m_region, m_region2; // the boundary, and it doubled (midpoint tests)
+    std::vector<StripPolygon> m_rings, m_rings3;       // hole rings, and them tripled (centroid tests)
+    std::vector<std::vector<IPt>> m_boundarySplits;    // per boundary edge, crossing points to insert
+    std::vector<Piece> m_pieces;                       // fault, wall and ring pieces inside the region
+    std::set<int> m_reported;                          // owners already reported
+
+    // Vertices: constraint vertices first, then data or laid nodes.
+    std::vector<IPt> m_v;
+    std::vector<double> m_vx, m_vy, m_vz;   // world coordinates and value (z)
+    std::vector<double> m_vsum;             // sum of merged finite values
+    std::vector<int> m_vcount;              // number of merged finite values
+    std::vector<NodeKind> m_vkind;
+    std::vector<char> m_vOnRing;            // a data node lying on a ring's border
+    std::unordered_map<IPt, int, IPtHash> m_vertexOf;
+    std::vector<Seg> m_segs;
+    int m_constraintCount = 0;
+};
+
+bool NetBuilder::SetUpFrame() {
+    if (m_boundaryIn.size() < 3) return Report(kProblemBoundary, 0, "边界点少于三个", m_boundaryIn);
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const MlPoint& p : m_boundaryIn) {
+        if (p.size() < 2 || !UsableCoordinate(p[0]) || !UsableCoordinate(p[1]))
+            return Report(kProblemBoundary, 0, "边界坐标无效", {});
+        minX = std::min(minX, p[0]);
+        maxX = std::max(maxX, p[0]);
+        minY = std::min(minY, p[1]);
+        maxY = std::max(maxY, p[1]);
+    }
+    m_extent = std::max(maxX - minX, maxY - minY);
+    if (!(m_extent > 0) || !std::isfinite(m_extent)) return Report(kProblemBoundary, 0, "边界退化", m_boundaryIn);
+    const double e = std::floor(std::log10(m_extent));
+    m_inv = std::pow(10.0, 10.0 - e);
+    const double big = std::pow(10.0, e + 1);
+    m_ox = std::floor(minX / big) * big;
+    m_oy = std::floor(minY / big) * big;
+    return true;
+}
+
+bool NetBuilder::ReadBoundary() {
+    std::vector<IPt> ring;
+    std::vector<double> rx, ry;
+    for (const MlPoint& p : m_boundaryIn) {
+        IPt q;
+        if (!Quantize(p[0], p[1], q)) return Report(kProblemBoundary, 0, "边界坐标无效", m_boundaryIn);
+        if (!ring.empty() && ring.back() == q) continue;
+        ring.push_back(q);
+        rx.push_back(p[0]);
+        ry.push_back(p[1]);
+    }
+    while (ring.size() > 1 && ring.front() == ring.back()) {
+        ring.pop_back();
+        rx.pop_back();
+        ry.pop_back();
+    }
+    if (ring.size() < 3) return Report(kProblemBoundary, 0, "边界点少于三个", m_boundaryIn);
+    __int128 area = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const IPt a = ring[i], b = ring[(i + 1) % ring.size()];
+        area += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
+    }
+    if (area == 0) return Report(kProblemBoundary, 0, "边界面积为零", m_boundaryIn);
+    if (area < 0) {
+        std::reverse(ring.begin(), ring.end());
+        std::reverse(rx.begin(), rx.end());
+        std::reverse(ry.begin(), ry.end());
+    }
+    m_boundary = ring;
+    m_boundaryX = rx;
+    m_boundaryY = ry;
+    m_region = std::make_unique<StripPolygon>(ring);
+    for (IPt& p : ring) p = {2 * p.x, 2 * p.y};
+    m_region2 = std::make_unique<StripPolygon>(ring);
+    m_boundarySplits.assign(m_boundary.size(), {});
+    return true;
+}
+
+bool NetBuilder::TouchesRegion(const std::vector<IPt>& pts, bool closed) const {
+    for (const IPt& p : pts)
+        if (m_region->Locate(p) != StripPolygon::kOutside) return true;
+    const std::size_t n = pts.size(), nb = m_boundary.size();
+    const std::size_t segs = closed ? n : (n == 0 ? 0 : n - 1);
+    for (std::size_t i = 0; i < segs; ++i) {
+        const IPt a = pts[i], b = pts[(i + 1) % n];
+        for (std::size_t j = 0; j < nb; ++j)
+            if (ProperCross(a, b, m_boundary[j], m_boundary[(j + 1) % nb])) return true;
+    }
+    return false;
+}
+
+// Cuts a line at the boundary and keeps the pieces strictly inside the region.
+// Crossing points are snapped to the lattice and inserted into the boundary too.
+void NetBuilder::Clip(const std::vector<IPt>& pts, bool closed, int owner, int marker, int line) {
+    const std::size_t n = pts.size(), nb = m_boundary.size();
+    const std::size_t segs = closed ? n : n - 1;
+    std::vector<IPt> current;
+    auto flush = [&] {
+        if (current.size() >= 2) m_pieces.push_back({current, owner, marker, line});
+        current.clear();
+    };
+    for (std::size_t i = 0; i < segs; ++i) {
+        const IPt a = pts[i], b = pts[(i + 1) % n];
+        const int64_t minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+        const int64_t minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+        struct Cut {
+            double t;
+            IPt p;
+        };
+        std::vector<Cut> cuts{{0.0, a}, {1.0, b}};
+        const long double len2 = static_cast<long double>(b.x - a.x) * (b.x - a.x) +
+                                 static_cast<long double>(b.y - a.y) * (b.y - a.y);
+        for (std::size_t j = 0; j < nb; ++j) {
+            const IPt c = m_boundary[j], d = m_boundary[(j + 1) % nb];
+            if (std::max(c.x, d.x) < minX || std::min(c.x, d.x) > maxX || std::max(c.y, d.y) < minY ||
+                std::min(c.y, d.y) > maxY)
+                continue;
+            if (ProperCross(a, b, c, d)) {
+                const double t = CrossParameter(a, b, c, d);
+                IPt x{static_cast<int64_t>(std::llround(a.x + t * static_cast<long double>(b.x - a.x))),
+                      static_cast<int64_t>(std::llround(a.y + t * static_cast<long double>(b.y - a.y)))};
+                cuts.push_back({t, x});
+                if (!(x == c) && !(x == d)) m_boundarySplits[j].push_back(x);
+            }
+            for (IPt v : {c, d})
+                if (StrictlyInsideSegment(a, b, v)) {
+                    const long double t = (static_cast<long double>(v.x - a.x) * (b.x - a.x) +
+                                           static_cast<long double>(v.y - a.y) * (b.y - a.y)) / len2;
+                    cuts.push_back({static_cast<double>(t), v});
+                }
+        }
+        std::sort(cuts.begin(), cuts.end(), [](const Cut& l, const Cut& r) { return l.t < r.t; });
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const IPt s = cuts[k].p, e = cuts[k + 1].p;
+            if (s == e) continue;
+            const bool inside = m_region2->Locate({s.x + e.x, s.y + e.y}) == StripPolygon::kInside;
+            if (!inside) {
+                flush();
+                continue;
+            }
+            if (current.empty()) current.push_back(s);
+            else if (!(current.back() == s)) {
+                flush();
+                current.push_back(s);
+            }
+            current.push_back(e);
+        }
+    }
+    flush();
+}
+
+bool NetBuilder::ReadFaults() {
+    const int F = static_cast<int>(m_faults.size());
+    bool ok = true;
+    auto readLine = [&](const MlLine& line, int owner, int lineIndex, bool allowRing) {
+        std::vector<IPt> pts;
+        for (const MlPoint& p : line) {
+            IPt q;
+            if (p.size() < 2 || !UsableCoordinate(p[0]) || !UsableCoordinate(p[1]) || !Quantize(p[0], p[1], q)) {
+                Report(kProblemFault, static_cast<unsigned>(owner), "断层坐标无效", {});
+                ok = false;
+                return;
+            }
+            if (pts.empty() || !(pts.back() == q)) pts.push_back(q);
+        }
+        const bool closed = allowRing && pts.size() >= 3 && pts.front() == pts.back();
+        if (closed) pts.pop_back();
+        bool degenerate = pts.size() < 2;
+        if (closed) {
+            __int128 area = 0;
+            for (std::size_t i = 0; i < pts.size(); ++i) {
+                const IPt a = pts[i], b = pts[(i + 1) % pts.size()];
+                area += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
+            }
+            degenerate = pts.size() < 3 || area == 0;
+        }
+        if (pts.empty()) return;
+        if (degenerate) {
+            if (TouchesRegion(pts, false)) {
+                ReportOwner(owner, lineIndex, "断层退化(长度或面积为零)");
+                ok = false;
+            }
+            return;
+        }
+        if (closed) {
+            m_rings.emplace_back(pts);
+            std::vector<IPt> tripled = pts;
+            for (IPt& p : tripled) p = {3 * p.x, 3 * p.y};
+            m_rings3.emplace_back(std::move(tripled));
+        }
+        Clip(pts, closed, owner, closed ? kMarkRing : kMarkFault, lineIndex);
+    };
+    for (int i = 0; i < F; ++i) readLine(m_faults[i], i, i, true);
+    for (std::size_t j = 0; j < m_reverse.size(); ++j) {
+        readLine(m_reverse[j].first, F + static_cast<int>(j), F + 2 * static_cast<int>(j), false);
+        readLine(m_reverse[j].second, F + static_cast<int>(j), F + 2 * static_cast<int>(j) + 1, false);
+    }
+    return ok;
+}
+
+int NetBuilder::AddVertex(IPt p, NodeKind kind, double x, double y) {
+    auto [it, added] = m_vertexOf.try_emplace(p, static_cast<int>(m_v.size()));
+    if (!added) return it->second;
+    m_v.push_back(p);
+    m_vx.push_back(std::isnan(x) ? WorldX(p.x) : x);
+    m_vy.push_back(std::isnan(y) ? WorldY(p.y) : y);
+    m_vz.push_back(0);
+    m_vsum.push_back(0);
+    m_vcount.push_back(0);
+    m_vkind.push_back(kind);
+    m_vOnRing.push_back(0);
+    return it->second;
+}
+
+bool NetBuilder::AssembleSegments() {
+    const double nan = std::nan("");
+    const std::size_t nb = m_boundary.size();
+    for (std::size_t i = 0; i < nb; ++i) AddVertex(m_boundary[i], NodeKind::Boundary, m_boundaryX[i], m_boundaryY[i]);
+    for (std::size_t i = 0; i < nb; ++i) {
+        const IPt a = m_boundary[i], b = m_boundary[(i + 1) % nb];
+        std::vector<IPt>& splits = m_boundarySplits[i];
+        auto along = [&](const IPt& p) {
+            return static_cast<long double>(p.x - a.x) * (b.x - a.x) + static_cast<long double>(p.y - a.y) * (b.y - a.y);
+        };
+        std::sort(splits.begin(), splits.end(), [&](const IPt& l, const IPt& r) { return along(l) < along(r); });
+        int prev = m_vertexOf[a];
+        for (const IPt& s : splits) {
+            const int v = AddVertex(s, NodeKind::Boundary, nan, nan);
+            if (v != prev) m_segs.push_back({prev, v, -1, kMarkBoundary, -1});
+            prev = v;
+        }
+        const int last = m_vertexOf[b];
+        if (last != prev) m_segs.push_back({prev, last, -1, kMarkBoundary, -1});
+    }
+    for (const Piece& piece : m_pieces) {
+        int prev = -1;
+        for (const IPt& p : piece.pts) {
+            const int v = AddVertex(p, NodeKind::Fault, nan, nan);
+            if (prev >= 0 && v != prev) m_segs.push_back({prev, v, piece.owner, piece.marker, piece.line});
+            prev = v;
+        }
+    }
+    // A vertex lying inside another segment splits it: T-junctions, faults touching
+    // the boundary, and overlaps, which then show up as repeated segments.
+    std::vector<int> byX(m_v.size());
+    std::iota(byX.begin(), byX.end(), 0);
+    std::sort(byX.begin(), byX.end(), [&](int l, int r) { return m_v[l].x < m_v[r].x; });
+    std::vector<Seg> split;
+    split.reserve(m_segs.size());
+    for (const Seg& s : m_segs) {
+        const IPt a = m_v[s.a], b = m_v[s.b];
+        const int64_t minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+        auto lo = std::lower_bound(byX.begin(), byX.end(), minX, [&](int v, int64_t x) { return m_v[v].x < x; });
+        std::vector<std::pair<long double, int>> on;
+        for (auto it = lo; it != byX.end() && m_v[*it].x <= maxX; ++it) {
+            const IPt p = m_v[*it];
+            if (StrictlyInsideSegment(a, b, p))
+                on.push_back({static_cast<long double>(p.x - a.x) * (b.x - a.x) +
+                                  static_cast<long double>(p.y - a.y) * (b.y - a.y),
+                              *it});
+        }
+        std::sort(on.begin(), on.end());
+        int prev = s.a;
+        for (auto& [t, v] : on) {
+            split.push_back({prev, v, s.owner, s.marker, s.line});
+            prev = v;
+        }
+        split.push_back({prev, s.b, s.owner, s.marker, s.line});
+    }
+    m_segs.swap(split);
+    m_constraintCount = static_cast<int>(m_v.size());
+    return true;
+}
+
+bool NetBuilder::CheckSegments() {
+    // Repeated segments: a fault folding back or lying on another fault.
+    std::vector<int> order(m_segs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int l, int r) { return EdgeKey(m_segs[l].a, m_segs[l].b) < EdgeKey(m_segs[r].a, m_segs[r].b); });
+    std::vector<Seg> unique;
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t j = i;
+        const uint64_t key = EdgeKey(m_segs[order[i]].a, m_segs[order[i]].b);
+        while (j < order.size() && EdgeKey(m_segs[order[j]].a, m_segs[order[j]].b) == key) ++j;
+        int boundaryCount = 0;
+        Seg keep = m_segs[order[i]];
+        for (std::size_t k = i; k < j; ++k)
+            if (m_segs[order[k]].owner < 0) {
+                ++boundaryCount;
+                keep = m_segs[order[k]];
+            }
+        if (boundaryCount >= 2) ReportOwner(-1, -1, "边界自身重叠");
+        if (boundaryCount == 0 && j - i > 1) {
+            // Two copies of one edge: a fault folding back, or two faults on one line.
+            for (std::size_t k = i; k < j; ++k) {
+                const Seg& s = m_segs[order[k]];
+                ReportOwner(s.owner, s.line, "断层重叠或折回");
+            }
+        }
+        unique.push_back(keep);
+        i = j;
+    }
+    m_segs.swap(unique);
+
+    // Proper crossings, by a sweep over x.
+    std::vector<int> byMinX(m_segs.size());
+    std::iota(byMinX.begin(), byMinX.end(), 0);
+    auto minX = [&](int s) { return std::min(m_v[m_segs[s].a].x, m_v[m_segs[s].b].x); };
+    auto maxX = [&](int s) { return std::max(m_v[m_segs[s].a].x, m_v[m_segs[s].b].x); };
+    std::sort(byMinX.begin(), byMinX.end(), [&](int l, int r) { return minX(l) < minX(r); });
+    for (std::size_t i = 0; i < byMinX.size(); ++i) {
+        const Seg& s = m_segs[byMinX[i]];
+        const IPt a = m_v[s.a], b = m_v[s.b];
+        const int64_t limit = maxX(byMinX[i]);
+        const int64_t sMinY = std::min(a.y, b.y), sMaxY = std::max(a.y, b.y);
+        for (std::size_t j = i + 1; j < byMinX.size() && minX(byMinX[j]) <= limit; ++j) {
+            const Seg& t = m_segs[byMinX[j]];
+            if (t.a == s.a || t.a == s.b || t.b == s.a || t.b == s.b) continue;
+            const IPt c = m_v[t.a], d = m_v[t.b];
+            if (std::max(c.y, d.y) < sMinY || std::min(c.y, d.y) > sMaxY) continue;
+            if (!ProperCross(a, b, c, d)) continue;
+            if (s.owner < 0 && t.owner < 0) {
+                ReportOwner(-1, -1, "边界自相交");
+            } else if (s.owner == t.owner && s.line == t.line) {
+                ReportOwner(s.owner, s.line, "断层自相交");
+            } else {
+                if (s.owner >= 0) ReportOwner(s.owner, s.line, "断层相交");
+                if (t.owner >= 0) ReportOwner(t.owner, t.line, "断层相交");
+            }
+        }
+    }
+    return m_reported.empty();
+}
+
+// With laid nodes, long constraint edges get vertices about a step apart so the
+// lattice meets them with well-shaped triangles.
+void NetBuilder::Densify() {
+    const double stepUnits = m_step * m_inv;
+    std::vector<Seg> out;
+    for (const Seg& s : m_segs) {
+        const IPt a = m_v[s.a], b = m_v[s.b];
+        const double len = std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
+        const long parts = static_cast<long>(std::min(1e6, std::ceil(len / stepUnits)));
+        int prev = s.a;
+        for (long k = 1; k < parts; ++k) {
+            const double t = static_cast<double>(k) / static_cast<double>(parts);
+            IPt p{static_cast<int64_t>(std::llround(a.x + t * static_cast<double>(b.x - a.x))),
+                  static_cast<int64_t>(std::llround(a.y + t * static_cast<double>(b.y - a.y)))};
+            const int v = AddVertex(p, s.owner < 0 ? NodeKind::Boundary : NodeKind::Fault, std::nan(""), std::nan(""));
+            if (v == prev) continue;
+            out.push_back({prev, v, s.owner, s.marker, s.line});
+            prev = v;
+        }
+        if (prev != s.b) out.push_back({prev, s.b, s.owner, s.marker, s.line});
+    }
+    m_segs.swap(out);
+    m_constraintCount = static_cast<int>(m_v.size());
+}
+
+bool NetBuilder::AddDataPoints() {
+    const double merge = std::max(1.0, kMergeFraction * m_extent * m_inv);  // in lattice units
+    const double cell = 2 * merge;
+    const std::size_t expected = m_v.size() + m_data.size();
+    CellHash grid(expected);
+    std::vector<int32_t> next(m_v.size(), -1);
+    next.reserve(expected);
+    auto cellOf = [&](IPt p, int64_t& cx, int64_t& cy) {
+        cx = static_cast<int64_t>(std::floor(static_cast<double>(p.x) / cell));
+        cy = static_cast<int64_t>(std::floor(static_cast<double>(p.y) / cell));
+    };
+    auto insert = [&](int v) {
+        int64_t cx, cy;
+        cellOf(m_v[v], cx, cy);
+        int32_t& head = grid.Head(CellHash::Key(cx, cy));
+        if (static_cast<std::size_t>(v) >= next.size()) next.resize(v + 1, -1);
+        next[v] = head;
+        head = v;
+    };
+    for (int v = 0; v < static_cast<int>(m_v.size()); ++v) insert(v);
+    const double merge2 = merge * merge;
+    for (std::size_t k = 0; k < m_data.size(); ++k) {
+        const MlPoint& p = m_data[k];
+        if (p.size() < 2 || !UsableCoordinate(p[0]) || !UsableCoordinate(p[1]))
+            return Report(kProblemDataPoint, static_cast<unsigned>(k), "数据点坐标无效", {});
+        IPt q;
+        if (!Quantize(p[0], p[1], q)) continue;  // far away: not in this region
+        const StripPolygon::Where where = m_region->Locate(q);
+        if (where == StripPolygon::kOutside) continue;
+        bool onRing = false, inHole = false;
+        for (const StripPolygon& ring : m_rings) {
+            const StripPolygon::Where w = ring.Locate(q);
+            inHole |= w == StripPolygon::kInside;
+            onRing |= w == StripPolygon::kOnBorder;
+        }
+        if (inHole) continue;
+        const double value = p.size() >= 3 ? p[2] : 0.0;
+        // The nearest kept point within the merge distance takes this one.
+        const double fx = static_cast<double>(q.x) / cell, fy = static_cast<double>(q.y) / cell;
+        const int64_t cx = static_cast<int64_t>(std::floor(fx)), cy = static_cast<int64_t>(std::floor(fy));
+        const int64_t nx = (fx - static_cast<double>(cx) < 0.5) ? cx - 1 : cx + 1;
+        const int64_t ny = (fy - static_cast<double>(cy) < 0.5) ? cy - 1 : cy + 1;
+        int best = -1;
+        double bestD = merge2;
+        for (int64_t gx : {cx, nx})
+            for (int64_t gy : {cy, ny})
+                for (int32_t v = grid.Find(CellHash::Key(gx, gy)); v >= 0; v = next[v]) {
+                    const double dx = static_cast<double>(m_v[v].x - q.x), dy = static_cast<double>(m_v[v].y - q.y);
+                    const double d = dx * dx + dy * dy;
+                    if (d <= bestD) {
+                        bestD = d;
+                        best = v;
+                    }
+                }
+        if (best < 0) {
+            const int v = static_cast<int>(m_v.size());
+            m_v.push_back(q);
+            m_vx.push_back(p[0]);
+            m_vy.push_back(p[1]);
+            m_vz.push_back(0);
+            m_vsum.push_back(0);
+            m_vcount.push_back(0);
+            m_vkind.push_back(where == StripPolygon::kOnBorder ? NodeKind::Boundary : NodeKind::Data);
+            m_vOnRing.push_back(onRing || where == StripPolygon::kOnBorder);
+            insert(v);
+            best = v;
+        }
+        if (std::isfinite(value) && std::fabs(value) < FLT_MAX) {
+            m_vsum[best] += value;
+            m_vcount[best] += 1;
+        }
+    }
+    for (std::size_t v = 0; v < m_v.size(); ++v)
+        if (m_vcount[v] > 0) m_vz[v] = m_vsum[v] / m_vcount[v];
+    return true;
+}
+
+bool NetBuilder::LatticeSize(double& rows, double& cols, int64_t& minX, int64_t& minY) {
+    if (!(m_step > 0) || !std::isfinite(m_step)) return Report(kProblemInput, 0, "网格步长无效", {});
+    minX = INT64_MAX;
+    minY = INT64_MAX;
+    int64_t maxX = INT64_MIN, maxY = INT64_MIN;
+    for (const IPt& p : m_boundary) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const double dx = m_step * m_inv, dy = dx * std::sqrt(3.0) / 2;
+    rows = std::floor(static_cast<double>(maxY - minY) / dy) + 1;
+    cols = std::floor(static_cast<double>(maxX - minX) / dx) + 2;
+    // Checked before the constraint edges are densified at the same step.
+    if (rows * cols > static_cast<double>(kMaxLaidNodes)) return Report(kProblemInput, 0, "网格步长过小", {});
+    return true;
+}
+
+bool NetBuilder::AddLattice() {
+    double rows = 0, cols = 0;
+    int64_t minX = 0, minY = 0;
+    if (!LatticeSize(rows, cols, minX, minY)) return false;
+    const double dx = m_step * m_inv, dy = dx * std::sqrt(3.0) / 2;
+    // Lattice points too near a constraint vertex would make slivers.
+    const double keep = 0.5 * dx, cell = keep;
+    CellHash grid(m_v.size());
+    std::vector<int32_t> next(m_v.size(), -1);
+    for (int v = 0; v < static_cast<int>(m_v.size()); ++v) {
+        int32_t& head = grid.Head(CellHash::Key(static_cast<int64_t>(std::floor(m_v[v].x / cell)),
+                                                static_cast<int64_t>(std::floor(m_v[v].y / cell))));
+        next[v] = head;
+        head = v;
+    }
+    for (long r = 0; r < static_cast<long>(rows); ++r) {
+        const double y = static_cast<double>(minY) + (static_cast<double>(r) + 0.5) * dy;
+        const double shift = (r % 2) ? 0.5 * dx : 0.0;
+        for (long c = 0; c < static_cast<long>(cols); ++c) {
+            const double x = static_cast<double>(minX) + shift + static_cast<double>(c) * dx;
+            IPt q{static_cast<int64_t>(std::llround(x)), static_cast<int64_t>(std::llround(y))};
+            if (m_region->Locate(q) != StripPolygon::kInside) continue;
+            bool excluded = false;
+            for (const StripPolygon& ring : m_rings) excluded |= ring.Locate(q) != StripPolygon::kOutside;
+            if (excluded) continue;
+            const int64_t gx = static_cast<int64_t>(std::floor(q.x / cell)), gy = static_cast<int64_t>(std::floor(q.y / cell));
+            for (int64_t ix = gx - 1; ix <= gx + 1 && !excluded; ++ix)
+                for (int64_t iy = gy - 1; iy <= gy + 1 && !excluded; ++iy)
+                    for (int32_t v = grid.Find(CellHash::Key(ix, iy)); v >= 0 && !excluded; v = next[v])
+                        excluded = std::hypot(static_cast<double>(m_v[v].x - q.x), static_cast<double>(m_v[v].y - q.y)) < keep;
+            if (excluded) continue;
+            m_v.push_back(q);
+            m_vx.push_back(WorldX(q.x));
+            m_vy.push_back(WorldY(q.y));
+            m_vz.push_back(0);
+            m_vsum.push_back(0);
+            m_vcount.push_back(0);
+            m_vkind.push_back(NodeKind::Laid);
+            m_vOnRing.push_back(0);
+        }
+    }
+    return true;
+}
+
+bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangles) {
+    const int nIn = static_cast<int>(m_v.size());
+    if (nIn < 3) return Report(kProblemTooFew, 0, "不同的点少于三个", {});
+    std::vector<double> pointList(2 * static_cast<std::size_t>(nIn));
+    for (int i = 0; i < nIn; ++i) {
+        pointList[2 * i] = static_cast<double>(m_v[i].x);
+        pointList[2 * i + 1] = static_cast<double>(m_v[i].y);
+    }
+    std::vector<int> segList(2 * m_segs.size()), segMarks(m_segs.size());
+    for (std::size_t i = 0; i < m_segs.size(); ++i) {
+        segList[2 * i] = m_segs[i].a;
+        segList[2 * i + 1] = m_segs[i].b;
+        segMarks[i] = m_segs[i].marker;
+    }
+    TriangleBuffers tb;
+    tb.in.numberofpoints = nIn;
+    tb.in.pointlist = pointList.data();
+    tb.in.numberofsegments = static_cast<int>(m_segs.size());
+    tb.in.segmentlist = segList.data();
+    tb.in.segmentmarkerlist = segMarks.data();
+    char switches[] = "pzQn";
+    triangulate(switches, &tb.in, &tb.out, nullptr);
+    Stage("三角剖分完成");
+
+    const triangulateio& out = tb.out;
+    const int nOut = out.numberofpoints, T = out.numberoftriangles;
+    if (T == 0) return Report(kProblemTooFew, 0, "三角网为空", {});
+    // Points Triangle added itself (none are expected: crossings are refused first).
+    for (int i = nIn; i < nOut; ++i) {
+        m_v.push_back({static_cast<int64_t>(std::llround(out.pointlist[2 * i])),
+                       static_cast<int64_t>(std::llround(out.pointlist[2 * i + 1]))});
+        m_vx.push_back(m_ox + out.pointlist[2 * i] / m_inv);
+        m_vy.push_back(m_oy + out.pointlist[2 * i + 1] / m_inv);
+        m_vz.push_back(0);
+        m_vkind.push_back(NodeKind::Fault);
+        m_vOnRing.push_back(1);
+    }
+    std::unordered_map<uint64_t, int> barrier;  // fault and ring edges -> marker
+    for (int s = 0; s < out.numberofsegments; ++s) {
+        const int mark = out.segmentmarkerlist[s];
+        if (mark == kMarkFault || mark == kMarkRing) barrier.emplace(EdgeKey(out.segmentlist[2 * s], out.segmentlist[2 * s + 1]), mark);
+    }
+    std::vector<int> corner(out.trianglelist, out.trianglelist + 3 * static_cast<std::size_t>(T));
+    std::vector<int> across(3 * static_cast<std::size_t>(T));  // neighbour across edge i (corner i -> i+1)
+    for (int t = 0; t < T; ++t)
+        for (int i = 0; i < 3; ++i) across[3 * t + i] = out.neighborlist[3 * t + (i + 2) % 3];
+    std::vector<char> alive(T, 1);
+    // Holes: only a triangle whose corners all lie on constraints can sit inside a ring.
+    if (!m_rings3.empty()) {
+        for (int t = 0; t < T; ++t) {
+            const int a = corner[3 * t], b = corner[3 * t + 1], c = corner[3 * t + 2];
+            auto onConstraint = [&](int v) { return v < m_constraintCount || m_vOnRing[v]; };
+            if (!onConstraint(a) || !onConstraint(b) || !onConstraint(c)) continue;
+            const IPt s{m_v[a].x + m_v[b].x + m_v[c].x, m_v[a].y + m_v[b].y + m_v[c].y};
+            for (const StripPolygon& ring : m_rings3)
+                if (ring.Locate(s) == StripPolygon::kInside) {
+                    alive[t] = 0;
+                    break;
+                }
+        }
+        for (int t = 0; t < T; ++t)
+            for (int i = 0; i < 3; ++i)
+                if (across[3 * t + i] >= 0 && !alive[across[3 * t + i]]) across[3 * t + i] = -1;
+    }
+    std::vector<long> edgeKind(3 * static_cast<std::size_t>(T), static_cast<long>(EdgeKind::Interior));
+    // Split the nodes on barriers: each fan of triangles between two barrier edges gets its own node.
+    const int nV = static_cast<int>(m_v.size());
+    std::vector<int> slot(nV, -1);
+    std::vector<int> barrierVertices;
+    for (const auto& [key, mark] : barrier)
+        for (int v : {static_cast<int>(key >> 32), static_cast<int>(key & 0xFFFFFFFFu)})
+            if (slot[v] < 0) {
+                slot[v] = static_cast<int>(barrierVertices.size());
+                barrierVertices.push_back(v);
+            }
+    const std::size_t B = barrierVertices.size();
+    std::vector<int> fanStart(B + 1, 0), fan;
+    for (int t = 0; t < T; ++t)
+        if (alive[t])
+            for (int i = 0; i < 3; ++i)
+                if (slot[corner[3 * t + i]] >= 0) ++fanStart[slot[corner[3 * t + i]] + 1];
+    for (std::size_t b = 0; b < B; ++b) fanStart[b + 1] += fanStart[b];
+    fan.resize(fanStart[B]);
+    {
+        std::vector<int> fill(fanStart.begin(), fanStart.end() - 1);
+        for (int t = 0; t < T; ++t)
+            if (alive[t])
+                for (int i = 0; i < 3; ++i)
+                    if (slot[corner[3 * t + i]] >= 0) fan[fill[slot[corner[3 * t + i]]]++] = t;
+    }
+    std::vector<int> original(nV);
+    std::iota(original.begin(), original.end(), 0);
+    for (int t = 0; t < T; ++t)
+        for (int i = 0; i < 3; ++i) {
+            const int a = corner[3 * t + i], b = corner[3 * t + (i + 1) % 3];
+            if (!alive[t]) continue;
+            if (barrier.count(EdgeKey(a, b))) {
+                across[3 * t + i] = -1;
+                edgeKind[3 * t + i] = static_cast<long>(EdgeKind::Fault);
+            } else if (across[3 * t + i] < 0) {
+                edgeKind[3 * t + i] = static_cast<long>(EdgeKind::Boundary);
+            }
+        }
+    std::vector<int> parent;
+    for (std::size_t b = 0; b < B; ++b) {
+        const int v = barrierVertices[b];
+        const int first = fanStart[b], count = fanStart[b + 1] - first;
+        parent.resize(count);
+        std::iota(parent.begin(), parent.end(), 0);
+        auto find = [&](int x) {
+            while (parent[x] != x) x = parent[x] = parent[parent[x]];
+            return x;
+        };
+        for (int k = 0; k < count; ++k) {
+            const int t = fan[first + k];
+            for (int i = 0; i < 3; ++i) {
+                // The two edges of t at v: i -> i+1 with v at either end.
+                const int a = corner[3 * t + i], c = corner[3 * t + (i + 1) % 3];
+                if (a != v && c != v) continue;
+                const int n = across[3 * t + i];
+                if (n < 0) continue;
+                for (int m = 0; m < count; ++m)
+                    if (fan[first + m] == n) {
+                        parent[find(k)] = find(m);
+                        break;
+                    }
+            }
+        }
+        std::vector<int> copyOf(count, -1);
+        for (int k = 0; k < count; ++k) {
+            const int root = find(k);
+            if (copyOf[root] < 0) {
+                if (std::count(copyOf.begin(), copyOf.end(), -1) == count) {
+                    copyOf[root] = v;
+                } else {
+                    copyOf[root] = static_cast<int>(m_v.size());
+                    m_v.push_back(m_v[v]);
+                    m_vx.push_back(m_vx[v]);
+                    m_vy.push_back(m_vy[v]);
+                    m_vz.push_back(m_vz[v]);
+                    m_vkind.push_back(m_vkind[v]);
+                    m_vOnRing.push_back(m_vOnRing[v]);
+                }
+            }
+            const int t = fan[first + k];
+            for (int i = 0; i < 3; ++i)
+                if (corner[3 * t + i] == v) corner[3 * t + i] = copyOf[root];
+        }
+    }
+    Stage("断层两侧节点已分开");
+    // Keep only the nodes some triangle uses, numbered in first-use order of the old numbering.
+    std::vector<long> newIndex(m_v.size(), -1);
+    for (int t = 0; t < T; ++t)
+        if (alive[t])
+            for (int i = 0; i < 3; ++i) newIndex[corner[3 * t + i]] = 0;
+    long count = 0;
+    for (auto& n : newIndex)
+        if (n == 0) n = count++;
+    nodes.assign(count, {});
+    for (std::size_t v = 0; v < newIndex.size(); ++v)
+        if (newIndex[v] >= 0)
+            nodes[newIndex[v]] = {m_vx[v], m_vy[v], m_vz[v], static_cast<double>(static_cast<int>(m_vkind[v]))};
+    std::vector<long> newTri(T, -1);
+    long tc = 0;
+    for (int t = 0; t < T; ++t)
+        if (alive[t]) newTri[t] = tc++;
+    triangles.assign(tc, std::vector<long>(9));
+    for (int t = 0; t < T; ++t) {
+        if (!alive[t]) continue;
+        std::vector<long>& rec = triangles[newTri[t]];
+        for (int i = 0; i < 3; ++i) {
+            rec[3 * i] = newIndex[corner[3 * t + i]];
+            rec[3 * i + 1] = across[3 * t + i] >= 0 ? newTri[across[3 * t + i]] : -1;
+            rec[3 * i + 2] = edgeKind[3 * t + i];
+        }
+    }
+    (void)original;
+    return true;
+}
+
+bool NetBuilder::Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndexLists& triangles) {
+    if (m_progress) m_progress->Start(6, 1, "正在构建三角网...");
+    if (!SetUpFrame() || !ReadBoundary()) return false;
+    if (!ReadFaults()) return false;
+    Stage("断层已读入");
+    if (!AssembleSegments() || !CheckSegments()) return false;
+    Stage("断层检查完毕");
+    if (m_data.empty()) {
+        double rows = 0, cols = 0;
+        int64_t minX = 0, minY = 0;
+        if (!LatticeSize(rows, cols, minX, minY)) return false;
+        Densify();
+        if (!AddLattice()) return false;
+    } else if (!AddDataPoints()) {
+        return false;
+    }
+    Stage("节点已布好");
+    if (!Triangulate(nodes, triangles)) return false;
+    lists.assign(1, std::vector<long>(nodes.size()));
+    std::iota(lists[0].begin(), lists[0].end(), 0L);
+    Stage("三角网完成");
+    return true;
+}
+
+}  // namespace
+}  // namespace meshline
+
+int OvGenerateTriangleNet(const std::vector<MlLine>& faultLines, const std::vector<MlLinePair>& reverseFaults,
+                          const MlLine& boundary, const std::vector<MlPoint>& dataPoints, double step,
+                          std::vector<MlPoint>& nodes, MlIndexLists& nodeIndexLists, MlIndexLists& triangles) {
+    nodes.clear();
+    nodeIndexLists.clear();
+    triangles.clear();
+    IProgressMess* progress = g_pIProgress;
+    bool ok = false;
+    try {
+        meshline::NetBuilder builder(faultLines, reverseFaults, boundary, dataPoints, step, progress);
+        ok = builder.Build(nodes, nodeIndexLists, triangles);
+    } catch (const std::bad_alloc&) {
+        if (progress) progress->ReportProblem(kProblemInput, 0, "内存不足");
+        ok = false;
+    }
+    if (!ok) {
+        nodes.clear();
+        nodeIndexLists.clear();
+        triangles.clear();
+    }
+    return ok ? 1 : 0;
+}
