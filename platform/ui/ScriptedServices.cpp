@@ -194,25 +194,33 @@ std::unique_ptr<ScriptedServices::Answer> ScriptedServices::Take(Kind kind, cons
 
 int ScriptedServices::MessageBox(std::string_view text, Buttons buttons) {
     const std::string shown(text);
+    const std::string head = "message [" + std::string(ButtonsName(buttons)) + "] " + shown;
+    const int cautious = buttons == Buttons::YesNo ? IDNO : buttons == Buttons::OkCancel ? IDCANCEL : IDOK;
+    std::unique_ptr<Answer> a;
+    bool acknowledged = false;
+    std::string failure;
     {
+        // One decision under one lock, so workers showing boxes at once never take
+        // each other's answers.
         std::lock_guard lock(m_mutex);
         m_messages.push_back(shown);
+        const bool queued = !m_queue.empty() && m_queue.front()->kind == Kind::Message;
+        if (m_acknowledgeInfo && buttons == Buttons::Ok && !(queued && m_queue.front()->result == IDOK)) {
+            acknowledged = true;
+        } else if (queued) {
+            a = std::move(m_queue.front());
+            m_queue.pop_front();
+        } else {
+            failure = "unexpected message box \"" + shown + "\" [" + std::string(ButtonsName(buttons)) +
+                      "]; next answer: " + (m_queue.empty() ? std::string("none") : Describe(*m_queue.front()));
+        }
     }
-    const std::string head = "message [" + std::string(ButtonsName(buttons)) + "] " + shown;
-    bool acknowledge;
-    bool queuedMessage;
-    {
-        std::lock_guard lock(m_mutex);
-        acknowledge = m_acknowledgeInfo && buttons == Buttons::Ok;
-        queuedMessage = !m_queue.empty() && m_queue.front()->kind == Kind::Message && m_queue.front()->result == IDOK;
-    }
-    if (acknowledge && !queuedMessage) {
+    if (acknowledged) {
         Record(head + " -> OK");
         return IDOK;
     }
-    const int cautious = buttons == Buttons::YesNo ? IDNO : buttons == Buttons::OkCancel ? IDCANCEL : IDOK;
-    auto a = Take(Kind::Message, "message box \"" + shown + "\" [" + std::string(ButtonsName(buttons)) + "]");
     if (!a) {
+        Fail(failure);
         Record(head + " -> " + std::string(ResultName(cautious)) + " (unexpected)");
         return cautious;
     }
@@ -220,9 +228,8 @@ int ScriptedServices::MessageBox(std::string_view text, Buttons buttons) {
     bool fits = (buttons == Buttons::Ok && result == IDOK) ||
                 (buttons == Buttons::OkCancel && (result == IDOK || result == IDCANCEL)) ||
                 (buttons == Buttons::YesNo && (result == IDYES || result == IDNO));
-    if (!a->text.empty() && a->text != shown) {
+    if (!a->text.empty() && a->text != shown)
         Fail("message box \"" + shown + "\" shown where \"" + a->text + "\" was expected");
-    }
     if (!fits) {
         Fail("message box \"" + shown + "\" [" + std::string(ButtonsName(buttons)) + "] cannot be answered " +
              std::string(ResultName(result)));

@@ -227,3 +227,39 @@ TEST(DialogModel, ApplyValueByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+class CFloatDialog : public CDialog {
+public:
+    CFloatDialog() : CDialog(kTemplate) {}
+    float m_fStep = 200.0f;
+    std::string m_strName = "旧";
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, 10, m_fStep);
+        DDX_Text(pDX, 12, m_strName);
+        DDV_MaxChars(pDX, m_strName, 3);
+    }
+};
+
+// Floats show with the framework's six digits; the length check counts characters, not
+// bytes, and a refused text leaves the member as it was.
+TEST(DialogModel, FloatTextAndLengthCheck) {
+    zeltest::ScriptedUi ui;
+    CFloatDialog dialog;
+    dialog.m_fStep = 0.1f;
+    dialog.BeginModal();
+    EXPECT_EQ(dialog.GetDlgItemText(10), "0.1");
+    dialog.SetDlgItemText(12, "三个字");
+    EXPECT_FALSE(dialog.ExchangeData(true));
+    EXPECT_EQ(dialog.m_strName, "三个字");
+    dialog.SetDlgItemText(12, "四个字了");
+    auto failure = dialog.ExchangeData(true);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, "请输入不超过 3 个字符。");
+    EXPECT_EQ(dialog.m_strName, "三个字");
+    dialog.SetDlgItemText(10, "1e39");
+    EXPECT_EQ(dialog.ExchangeData(true)->message, "请输入一个数字。");
+}
+
+}  // namespace
