@@ -543,6 +543,20 @@ std::pair<size_t, size_t> LineAndColumn(const std::string& text, size_t byte) {
 
 }  // namespace
 
+// JSON has no infinity or NaN: such a number would be written as null and the file
+// could not be read back, so the save is refused naming the place.
+void CheckFinite(const json& j, const std::string& path) {
+    if (j.is_number_float()) {
+        if (!std::isfinite(j.get<double>())) {
+            throw CFileException("map document cannot be stored: at " + path + ": a number is not finite");
+        }
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) CheckFinite(j[i], path + "/" + std::to_string(i));
+    } else if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) CheckFinite(it.value(), path + "/" + it.key());
+    }
+}
+
 std::string CQWMapFileJson::Save(const CQWMapFile& doc) {
     json j;
     j["format"] = CQWMapFile::kFormat;
@@ -552,6 +566,7 @@ std::string CQWMapFileJson::Save(const CQWMapFile& doc) {
     json maps = json::array();
     for (const auto& m : doc.m_maps) maps.push_back(MapJson(*m));
     j["maps"] = maps;
+    CheckFinite(j, "");
     try {
         return j.dump(1);
     } catch (const json::exception& e) {

@@ -3,7 +3,7 @@
 // layer's objects in order (index 0 first), hidden layers and objects left out.
 #include <string>
 
-#include "platform/mapdoc/Canvas.h"
+#include "platform/style/Canvas.h"
 #include "platform/mapdoc/Map.h"
 
 class CQWMapFile;

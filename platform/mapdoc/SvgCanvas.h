@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/mapdoc/Canvas.h"
+#include "platform/style/Canvas.h"
 
 class CSvgCanvas : public CQWCanvas {
 public:

@@ -222,9 +222,9 @@ int CGraphUtility::SegmentsIntersect(FLOATPOINT a1, FLOATPOINT a2, FLOATPOINT b1
     return 0;
 }
 
-int CGraphUtility::IfHaveInterPoint(const FLOATPOINT* points, int count, int closed, FLOATPOINT a, FLOATPOINT b) {
+int CGraphUtility::IfHaveInterPoint(const FLOATPOINT* points, int count, int flag, FLOATPOINT a, FLOATPOINT b) {
     if (!points || count < 2) return 0;
-    const int edges = closed ? count : count - 1;
+    const int edges = flag == 0 ? count : count - 1;
     for (int i = 0; i < edges; ++i) {
         if (SegmentsIntersect(points[i], points[(i + 1) % count], a, b)) return 1;
     }
@@ -235,7 +235,7 @@ int CGraphUtility::IfBezierHaveInterPoint(const QWPOINT* controlPoints, int node
                                           FLOATPOINT p2) {
     std::vector<FLOATPOINT> pts;
     ConvertBezierToPolylineAutoStep(controlPoints, nodeCount, closed, pts, 0);
-    return IfHaveInterPoint(pts.data(), static_cast<int>(pts.size()), closed, p1, p2);
+    return IfHaveInterPoint(pts.data(), static_cast<int>(pts.size()), closed ? 0 : 1, p1, p2);
 }
 
 void CGraphUtility::ConvertRectToPolyline(FLOATPOINT centre, double radiusA, double radiusB, double angle,

@@ -50,9 +50,10 @@ public:
 
     // Nonzero when the two rectangles overlap or touch (sides in any order).
     static int HaveIntersection(const FLOATRECT& a, const FLOATRECT& b);
-    // Nonzero when the segment a-b meets the outline through the points (closed: the
-    // closing side is included).
-    static int IfHaveInterPoint(const FLOATPOINT* points, int count, int closed, FLOATPOINT a, FLOATPOINT b);
+    // Nonzero when the segment a-b meets the outline through the points. flag 0 takes the
+    // points as a polygon (its closing side included), as the separating polygons need;
+    // any other flag as an open line.
+    static int IfHaveInterPoint(const FLOATPOINT* points, int count, int flag, FLOATPOINT a, FLOATPOINT b);
     static int IfBezierHaveInterPoint(const QWPOINT* controlPoints, int nodeCount, int closed, FLOATPOINT p1,
                                       FLOATPOINT p2);
     // Nonzero when the closed segments a1-a2 and b1-b2 have a point in common.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "MapDocFixture.h"
@@ -128,6 +129,13 @@ TEST(MapFileJson, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_NE(MessageOf([&] { doc->Save(path); }).find("cannot be stored"), std::string::npos);
     EXPECT_EQ(TempFolder::Read(path), before);
     doc->GetActiveMap()->GetLayer("Well")->GetObjectG(0)->SetName("井位1");
+    // Nor can a coordinate without a value: it would come back as null.
+    auto* well = static_cast<CQWObjectPoint*>(doc->GetActiveMap()->GetLayer("Well")->GetObjectG(0));
+    well->SetPosition({NAN, 8});
+    EXPECT_NE(MessageOf([&] { doc->Save(path); }).find("/maps/0/layers/2/objects/0/position/0: a number is not finite"),
+              std::string::npos);
+    EXPECT_EQ(TempFolder::Read(path), before);
+    well->SetPosition({2, 8});
     EXPECT_NE(MessageOf([&] { doc->Save((dir / "no" / "such" / "area.map").string()); }).find("cannot write"),
               std::string::npos);
     int files = 0;

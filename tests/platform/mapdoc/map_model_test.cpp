@@ -6,7 +6,7 @@
 #include "MapDocFixture.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/mapdoc/MapPainter.h"
-#include "platform/mapdoc/RecordingCanvas.h"
+#include "platform/style/RecordingCanvas.h"
 
 using namespace mapdoc_test;
 

@@ -4,7 +4,7 @@
 
 #include "MapDocFixture.h"
 #include "platform/mapdoc/MapPainter.h"
-#include "platform/mapdoc/RecordingCanvas.h"
+#include "platform/style/RecordingCanvas.h"
 #include "platform/mapdoc/SvgCanvas.h"
 #include "tests/support/TempFolder.h"
 

@@ -196,10 +196,17 @@ TEST(Intersections, SegmentsAndOutlines) {
     EXPECT_EQ(CGraphUtility::SegmentsIntersect({0, 0}, {2, 0}, {2, 0}, {3, 1}), 1);  // end to end
     EXPECT_EQ(CGraphUtility::SegmentsIntersect({0, 0}, {2, 0}, {0, 1}, {2, 1}), 0);  // parallel
     EXPECT_EQ(CGraphUtility::SegmentsIntersect({0, 0}, {2, 0}, {3, 0}, {4, 0}), 0);  // collinear, apart
-    EXPECT_EQ(CGraphUtility::IfHaveInterPoint(kSquare.data(), 4, 1, {-1, 5}, {1, 5}), 1);
-    EXPECT_EQ(CGraphUtility::IfHaveInterPoint(kSquare.data(), 4, 1, {2, 2}, {8, 8}), 0);
-    // The closing side counts only for a closed outline.
-    EXPECT_EQ(CGraphUtility::IfHaveInterPoint(kSquare.data(), 4, 0, {-1, 5}, {1, 5}), 0);
+    EXPECT_EQ(CGraphUtility::IfHaveInterPoint(kSquare.data(), 4, 0, {-1, 5}, {1, 5}), 1);
+    EXPECT_EQ(CGraphUtility::IfHaveInterPoint(kSquare.data(), 4, 0, {2, 2}, {8, 8}), 0);
+    // The closing side counts only for a polygon (flag 0), not for an open line.
+    EXPECT_EQ(CGraphUtility::IfHaveInterPoint(kSquare.data(), 4, 1, {-1, 5}, {1, 5}), 0);
+    const auto buf = Buffer(kSquare);
+    EXPECT_EQ(CGraphUtility::IfBezierHaveInterPoint(buf.data(), 4, 1, {-1, 5}, {1, 5}), 1);
+    EXPECT_EQ(CGraphUtility::IfBezierHaveInterPoint(buf.data(), 4, 0, {-1, 5}, {1, 5}), 0);
+    double pos;
+    EXPECT_EQ(CGraphUtility::PointInBezierRegion(buf.data(), 4, {5, 5}, pos), 2);
+    EXPECT_EQ(CGraphUtility::PointInBezierRegion(buf.data(), 4, {10, 5}, pos), 1);
+    EXPECT_DOUBLE_EQ(pos, 1.5);
     EXPECT_EQ(CGraphUtility::HaveIntersection(FLOATRECT(0, 10, 10, 0), FLOATRECT(10, 20, 20, 10)), 1);
     EXPECT_EQ(CGraphUtility::HaveIntersection(FLOATRECT(0, 10, 10, 0), FLOATRECT(20, 5, 11, 0)), 0);
 }

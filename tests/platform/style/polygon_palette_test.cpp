@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "platform/framework/Exceptions.h"
+#include "platform/style/DrawTools.h"
 #include "platform/style/GraphUtility.h"
 #include "platform/style/LinePosition.h"
 #include "platform/style/QWPalette.h"
 #include "platform/style/QWPolygon.h"
+#include "platform/style/RecordingCanvas.h"
 
 namespace {
 
@@ -105,6 +107,38 @@ TEST(QWPalette, ClassesAndBlends) {
     EXPECT_THROW(p.GetColorItem(2), CInvalidArgException);
     p.ClearColorItem();
     EXPECT_EQ(p.GetColor(1), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawTools, LinesFiguresAndTheInvertingPen) {
+    CRecordingCanvas canvas;
+    QWLOGPEN pen;
+    pen.lopnWidth = 2;
+    AfxGetLineTool()->DrawLine(canvas, POINT{0, 0}, POINT{10, 5}, pen, 1.5);
+    ASSERT_EQ(canvas.Calls().size(), 3u);
+    EXPECT_EQ(canvas.CurrentPen().lopnWidth, 3.0f);
+    EXPECT_EQ(canvas.Calls()[1], "move 0 0");
+    EXPECT_EQ(canvas.Calls()[2], "line 10 5");
+
+    QWLOGPEN band;
+    band.lopnStyle = 997;
+    band.lopnDrawMode = QW_DRAWMODE_INVERT;
+    AfxGetLineTool()->DrawLine(canvas, FLOATPOINT(1, 1), FLOATPOINT(4, 4), band);
+    EXPECT_EQ(canvas.Calls().back(), "rubber 1 1 4 4");
+
+    QWLOGBRUSH brush;
+    brush.lbColor = RGB(10, 20, 30);
+    AfxGetFillTool()->FillFigure(canvas, RECT{-10, -10, 10, 10}, brush);
+    ASSERT_EQ(canvas.Fills().size(), 1u);
+    double pos;
+    const auto& ring = canvas.Fills()[0][0];
+    for (const FLOATPOINT& p : ring) EXPECT_NEAR(std::hypot(p.x, p.y), 10, 1e-9);
+    EXPECT_EQ(CGraphUtility::PointInRegion(ring.data(), static_cast<int>(ring.size()), FLOATPOINT(0, 0), pos), 2);
+    AfxGetLineTool()->DrawFigure(canvas, RECT{-10, -10, 10, 10}, pen);
+    EXPECT_EQ(canvas.Count("line"), 1 + static_cast<int>(ring.size()));
 }
 
 }  // namespace

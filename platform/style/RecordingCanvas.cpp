@@ -1,4 +1,4 @@
-#include "platform/mapdoc/RecordingCanvas.h"
+#include "platform/style/RecordingCanvas.h"
 
 #include "platform/framework/Numbers.h"
 

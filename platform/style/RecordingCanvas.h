@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mapdoc/Canvas.h"
+#include "platform/style/Canvas.h"
 
 class CRecordingCanvas : public CQWCanvas {
 public:

@@ -1,4 +1,4 @@
-#include "platform/mapdoc/Canvas.h"
+#include "platform/style/Canvas.h"
 
 void CQWCanvas::DrawPolyline(const std::vector<FLOATPOINT>& points, bool closed) {
     if (points.empty()) return;
