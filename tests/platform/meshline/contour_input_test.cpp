@@ -1,0 +1,112 @@
+// Malformed input to OvGenerateAndFillContour fails cleanly: result 0, empty
+// outputs, and a problem report when someone listens.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/platform/meshline/ContourTestNetworks.h"
+
+namespace {
+
+using contour_test::Lattice;
+using contour_test::Network;
+using contour_test::NodeRecords;
+using contour_test::TriangleRecords;
+
+class RecordingProgress : public IProgressMess {
+public:
+    void Start(int, int, const std::string&) override { ++starts; }
+    void Step(int) override {}
+    void SetPos(int, const std::string&) override {}
+    void SetText(const std::string&) override {}
+    int starts = 0;
+};
+
+class ContourInput : public ::testing::Test {
+protected:
+    void SetUp() override { MeshlineProgress() = &progress; }
+    void TearDown() override { MeshlineProgress() = nullptr; }
+    RecordingProgress progress;
+};
+
+TEST_F(ContourInput, MalformedNetworksFailWithReport) {
+    const Network net = Lattice(2, 2, 1.0, [](double x, double) { return x; });
+    struct Case {
+        const char* name;
+        void (*spoil)(std::vector<MlPoint>&, MlIndexLists&);
+    };
+    const Case cases[] = {
+        {"corner beyond the nodes", [](std::vector<MlPoint>&, MlIndexLists& t) { t[0][3] = 99; }},
+        {"negative corner", [](std::vector<MlPoint>&, MlIndexLists& t) { t[1][0] = -1; }},
+        {"record too short", [](std::vector<MlPoint>&, MlIndexLists& t) { t[2].resize(4); }},
+        {"neighbour beyond the triangles", [](std::vector<MlPoint>&, MlIndexLists& t) { t[0][1] = 1000; }},
+        {"node without value", [](std::vector<MlPoint>& n, MlIndexLists&) { n[4].resize(2); }},
+        {"value not a number", [](std::vector<MlPoint>& n, MlIndexLists&) { n[4][2] = std::nan(""); }},
+        {"infinite coordinate",
+         [](std::vector<MlPoint>& n, MlIndexLists&) { n[3][0] = std::numeric_limits<double>::infinity(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress.m_problemCodes.clear();
+        std::vector<MlPoint> nodes = NodeRecords(net);
+        MlIndexLists tris = TriangleRecords(net.corners);
+        c.spoil(nodes, tris);
+        std::vector<MlPoint> points{{9, 9}};
+        std::vector<std::vector<int>> lines{{1}}, rings{{2}};
+        std::vector<double> lineValues{1}, ringValues{2};
+        EXPECT_EQ(OvGenerateAndFillContour(nodes, MlIndexLists(1), tris, {0.5, 1.5}, 0.1, points, lines,
+                                           lineValues, rings, ringValues),
+                  0);
+        EXPECT_TRUE(points.empty() && lines.empty() && lineValues.empty() && rings.empty() && ringValues.empty());
+        ASSERT_EQ(progress.m_problemCodes.size(), 1u);
+        EXPECT_EQ(progress.m_problemCodes[0], unsigned(kProblemInput));
+    }
+}
+
+TEST_F(ContourInput, NoListenerStillFailsCleanly) {
+    MeshlineProgress() = nullptr;
+    std::vector<MlPoint> nodes{{0, 0, 0}, {1, 0, 1}};
+    MlIndexLists tris{{0, -1, 1, 1, -1, 1, 5, -1, 1}};
+    std::vector<MlPoint> points;
+    std::vector<std::vector<int>> lines, rings;
+    std::vector<double> lineValues, ringValues;
+    EXPECT_EQ(OvGenerateAndFillContour(nodes, {}, tris, {0.5}, 0, points, lines, lineValues, rings, ringValues), 0);
+}
+
+// An empty network has nothing to trace and that is no failure.
+TEST_F(ContourInput, EmptyNetworkGivesNothing) {
+    std::vector<MlPoint> points;
+    std::vector<std::vector<int>> lines, rings;
+    std::vector<double> lineValues, ringValues;
+    EXPECT_EQ(OvGenerateAndFillContour({}, {}, {}, {1.0}, 0, points, lines, lineValues, rings, ringValues), 1);
+    EXPECT_TRUE(points.empty() && lines.empty() && rings.empty());
+    EXPECT_TRUE(progress.m_problemCodes.empty());
+}
+
+// Records without neighbours (corners only) pair sides through shared nodes.
+TEST_F(ContourInput, CornerOnlyRecordsPairSidesByNodes) {
+    const Network net = Lattice(3, 3, 1.0, [](double x, double y) { return x + y; });
+    MlIndexLists tris;
+    for (size_t t = 0; t < net.corners.size(); t += 3)
+        tris.push_back({net.corners[t], 0, 0, net.corners[t + 1], 0, 0, net.corners[t + 2]});
+    contour_test::Output out;
+    std::vector<MlPoint> points;
+    ASSERT_EQ(OvGenerateAndFillContour(NodeRecords(net), {}, tris, {1.5, 3.5}, 0, points, out.lines,
+                                       out.lineValues, out.rings, out.ringValues),
+              1);
+    out.points = points;
+    EXPECT_EQ(out.lines.size(), 2u);
+    EXPECT_EQ(contour_checks::CheckAll(net, {1.5, 3.5}, out), "");
+}
+
+// Clockwise corners are turned round, so the lines keep higher values on their left.
+TEST_F(ContourInput, ClockwiseCornersAreTurned) {
+    Network net = Lattice(3, 2, 1.0, [](double x, double y) { return x * x + y; });
+    for (size_t t = 0; t < net.corners.size(); t += 3) std::swap(net.corners[t + 1], net.corners[t + 2]);
+    const auto run = contour_test::Contour(net, {1.0, 3.0});
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(contour_checks::CheckAll(net, {1.0, 3.0}, run.out), "");
+}
+
+}  // namespace
