@@ -181,10 +181,9 @@ std::string QuoteIdentifier(std::string_view name) {
 
 bool IsAcceptableIdentifier(std::string_view name) {
     if (name.empty() || !IsValidUtf8(name)) return false;
-    if (name.front() == ' ' || name.back() == ' ') return false;
     for (char ch : name) {
         unsigned char u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u == 0x7F || ch == '"' || ch == '.') return false;
+        if (u <= 0x20 || u == 0x7F || ch == '"' || ch == '.') return false;
     }
     return true;
 }

@@ -101,6 +101,6 @@ private:
 std::string QuoteIdentifier(std::string_view name);
 
 // Names that this project accepts for tables and columns it creates: not empty, valid
-// UTF-8, no control characters, no '"' and no '.' (data-source names split at the point),
-// no blanks at either end.
+// UTF-8, no control characters, no '"', no '.' and no blank (data-source names are split at
+// points, and by the batch tool also at blanks and tabs).
 bool IsAcceptableIdentifier(std::string_view name);

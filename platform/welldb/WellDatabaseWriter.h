@@ -26,8 +26,8 @@ public:
 
     // Adds a data column to the well table ("井位数据") or a stratum table and lists it in the
     // table definitions. Raises CInvalidArgException for a table that is no well table and for
-    // a column name that is empty, has blanks at its ends, control characters, '"' or '.', or
-    // is already defined; the database is then unchanged.
+    // a column name that is empty, holds a blank, a control character, '"' or '.', or is
+    // already defined; the database is then unchanged.
     void DefineColumn(const std::string& table, const std::string& column, const std::string& alias, char type);
 
     // Cells name defined columns of the table; an unknown column raises CInvalidArgException

@@ -17,7 +17,7 @@ TEST(HostileNames, WriterRefusesThemAndLeavesTheDatabaseUnchanged) {
     std::string path = (dir / "f.db").string();
     WriteSmallField(path);
     std::string before = DumpDatabase(path);
-    const std::string names[] = {kHostile, "a.b", "", " lead", "trail ", "tab\there", "井名"};
+    const std::string names[] = {kHostile, "a.b", "", " lead", "trail ", "net pay", "tab\there", "井名"};
     for (const auto& name : names) {
         CWellDatabaseWriter w(path);
         EXPECT_THROW(w.DefineColumn(welldb::WELL_TABLE, name, "alias", COLUMN_TYPE_NUMBER), CInvalidArgException)
