@@ -277,6 +277,9 @@ int IntersectPolylineSegment(std::vector<CRelatingPoint>& list, const FLOATPOINT
     if (count < 2) return 0;
     const int segments = SegmentCount(count, closed);
     for (int i = 0; i < segments; ++i) {
+        // A closed outline may carry its closing copy as well as the closed flag; the
+        // zero-length segment between them is no overlap with anything.
+        if (points[i] == SegmentEnd(points, count, i)) continue;
         CRelatingPoint r;
         if (IntersectSegments(r, points[i], SegmentEnd(points, count, i), s1, s2) == 0) continue;
         if (r.GetPositionCount() == 1) {
@@ -307,8 +310,15 @@ int IntersectPolylines(std::vector<CRelatingPoint>& list, const FLOATPOINT* a, i
     bool previousReachedEnd = false;
     std::size_t firstSegmentEnd = 0;  // records of B's first segment are list[0, firstSegmentEnd)
     for (int e = 0; e < segments; ++e) {
+        if (b[e] == SegmentEnd(b, countB, e)) {  // zero-length: nothing of its own to report
+            if (e == 0) firstSegmentEnd = list.size();
+            continue;
+        }
         std::vector<CRelatingPoint> part;
         IntersectPolylineSegment(part, a, countA, closedA, b[e], SegmentEnd(b, countB, e));
+        // The end of an open B has no next segment to find it again: a T-junction there
+        // is reported, as it is with the arguments the other way round.
+        const bool lastOfOpen = !closedB && e == segments - 1;
         bool reachedEnd = false;
         std::vector<CRelatingPoint> kept;
         for (auto& r : part) {
@@ -317,7 +327,7 @@ int IntersectPolylines(std::vector<CRelatingPoint>& list, const FLOATPOINT* a, i
                 for (double& s : r.m_second) s += e;
             } else {
                 // A contact at the segment's end is found again on the next segment of B.
-                if (r.m_second[0] == 1) continue;
+                if (r.m_second[0] == 1 && !lastOfOpen) continue;
                 if (r.m_second[0] == 0 && previousReachedEnd) continue;
                 r.m_second[0] += e;
             }
