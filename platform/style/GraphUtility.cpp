@@ -282,3 +282,138 @@ int CGraphUtility::PolygonInPolygon(const CQWPolygon& a, const CQWPolygon& b) {
     if (PointInRegion(pa, na, pb[0], pos) == 2) return 3;
     return 0;
 }
+
+namespace {
+
+using Ring = std::vector<FLOATPOINT>;
+
+Ring CounterClockwise(const CQWPolygon& p) {
+    Ring r(p.GetPointArray(), p.GetPointArray() + p.GetPointCount());
+    while (r.size() > 1 && r.back() == r.front()) r.pop_back();
+    if (CGraphUtility::CalculateArea(r.data(), static_cast<int>(r.size())) < 0) std::reverse(r.begin(), r.end());
+    return r;
+}
+
+// Where segment a1-a2 meets b1-b2, as fractions along each; false when parallel.
+bool Crossing(FLOATPOINT a1, FLOATPOINT a2, FLOATPOINT b1, FLOATPOINT b2, double& ta, double& tb) {
+    const double dx1 = a2.x - a1.x, dy1 = a2.y - a1.y, dx2 = b2.x - b1.x, dy2 = b2.y - b1.y;
+    const double den = dx1 * dy2 - dy1 * dx2;
+    if (den == 0) return false;
+    ta = ((b1.x - a1.x) * dy2 - (b1.y - a1.y) * dx2) / den;
+    tb = ((b1.x - a1.x) * dy1 - (b1.y - a1.y) * dx1) / den;
+    return ta >= 0 && ta <= 1 && tb >= 0 && tb <= 1;
+}
+
+// Each ring with the meeting points of the other inserted in order along its sides.
+// A meeting point is computed once and put into both rings, so both hold the same
+// coordinates and the pieces can be joined by exact comparison.
+void InsertMeetings(Ring& a, Ring& b) {
+    std::vector<std::vector<std::pair<double, FLOATPOINT>>> onA(a.size()), onB(b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const FLOATPOINT a1 = a[i], a2 = a[(i + 1) % a.size()];
+        for (size_t j = 0; j < b.size(); ++j) {
+            const FLOATPOINT b1 = b[j], b2 = b[(j + 1) % b.size()];
+            double ta, tb;
+            if (Crossing(a1, a2, b1, b2, ta, tb)) {
+                // A meeting at a corner takes the corner itself.
+                FLOATPOINT x = ta == 0 ? a1 : ta == 1 ? a2 : tb == 0 ? b1 : tb == 1 ? b2 : CGraphUtility::GetPointInLine(a1, a2, ta);
+                onA[i].push_back({ta, x});
+                onB[j].push_back({tb, x});
+                continue;
+            }
+            // Collinear overlap: the ends of each side that lie on the other.
+            if (CGraphUtility::SegmentsIntersect(a1, a2, b1, b2)) {
+                const double la = CGraphUtility::TwoPointDistance(a1, a2), lb = CGraphUtility::TwoPointDistance(b1, b2);
+                for (FLOATPOINT p : {b1, b2}) {
+                    if (CGraphUtility::SegmentsIntersect(a1, a2, p, p) && la > 0) onA[i].push_back({CGraphUtility::TwoPointDistance(a1, p) / la, p});
+                }
+                for (FLOATPOINT p : {a1, a2}) {
+                    if (CGraphUtility::SegmentsIntersect(b1, b2, p, p) && lb > 0) onB[j].push_back({CGraphUtility::TwoPointDistance(b1, p) / lb, p});
+                }
+            }
+        }
+    }
+    auto rebuild = [](Ring& r, std::vector<std::vector<std::pair<double, FLOATPOINT>>>& on) {
+        Ring out;
+        for (size_t i = 0; i < r.size(); ++i) {
+            out.push_back(r[i]);
+            auto& m = on[i];
+            std::sort(m.begin(), m.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (const auto& [t, p] : m) {
+                if (out.back() != p && p != r[(i + 1) % r.size()]) out.push_back(p);
+            }
+        }
+        while (out.size() > 1 && out.back() == out.front()) out.pop_back();
+        r.swap(out);
+    };
+    rebuild(a, onA);
+    rebuild(b, onB);
+}
+
+struct Piece {
+    FLOATPOINT from, to;
+    bool used = false;
+};
+
+// Sides of `ring` that lie outside `other`; a side along the other's outline is kept
+// once, when both run the same way.
+void KeepOutside(const Ring& ring, const Ring& other, bool keepShared, std::vector<Piece>& out) {
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const FLOATPOINT p = ring[i], q = ring[(i + 1) % ring.size()];
+        if (p == q) continue;
+        double pos;
+        const FLOATPOINT mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+        const int where = CGraphUtility::PointInRegion(other.data(), static_cast<int>(other.size()), mid, pos);
+        if (where == 0) {
+            out.push_back({p, q});
+        } else if (where == 1 && keepShared) {
+            // Same direction on the other outline: the side borders both areas from outside.
+            const int k = static_cast<int>(pos);
+            const FLOATPOINT o1 = other[k % other.size()], o2 = other[(k + 1) % other.size()];
+            if ((q.x - p.x) * (o2.x - o1.x) + (q.y - p.y) * (o2.y - o1.y) > 0) out.push_back({p, q});
+        }
+    }
+}
+
+}  // namespace
+
+int CGraphUtility::SubPolygon(const CQWPolygon& pa, const CQWPolygon& pb, std::vector<std::unique_ptr<CQWPolygon>>& out) {
+    Ring a = CounterClockwise(pa), b = CounterClockwise(pb);
+    if (a.size() < 3 || b.size() < 3) return 0;
+    const int relation = PolygonInPolygon(pa, pb);
+    if (relation == 0) return 0;
+    if (relation == 2 || relation == 3) {
+        const Ring& cover = relation == 2 ? b : a;
+        out.push_back(std::make_unique<CQWPolygon>(cover.data(), static_cast<int>(cover.size()), 1));
+        return 1;
+    }
+    InsertMeetings(a, b);
+    std::vector<Piece> pieces;
+    KeepOutside(a, b, true, pieces);
+    KeepOutside(b, a, false, pieces);
+
+    std::vector<Ring> rings;
+    for (size_t s = 0; s < pieces.size(); ++s) {
+        if (pieces[s].used) continue;
+        Ring ring;
+        size_t cur = s;
+        while (true) {
+            pieces[cur].used = true;
+            ring.push_back(pieces[cur].from);
+            if (pieces[cur].to == pieces[s].from) break;
+            size_t next = pieces.size();
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                if (!pieces[k].used && pieces[k].from == pieces[cur].to) { next = k; break; }
+            }
+            if (next == pieces.size()) { ring.clear(); break; }  // an open chain: not an outline
+            cur = next;
+        }
+        if (ring.size() >= 3 && CalculateArea(ring.data(), static_cast<int>(ring.size())) != 0) rings.push_back(std::move(ring));
+    }
+    // The outline that covers both has the largest area and goes first.
+    std::stable_sort(rings.begin(), rings.end(), [](const Ring& x, const Ring& y) {
+        return CalculateArea(x.data(), static_cast<int>(x.size())) > CalculateArea(y.data(), static_cast<int>(y.size()));
+    });
+    for (const Ring& r : rings) out.push_back(std::make_unique<CQWPolygon>(r.data(), static_cast<int>(r.size()), 1));
+    return static_cast<int>(rings.size());
+}

@@ -3,6 +3,7 @@
 // with y up. A line's control-point buffer holds three points per node: the incoming
 // control point, the node, the outgoing control point; a stretch whose two control
 // points sit on its nodes is straight.
+#include <memory>
 #include <vector>
 
 #include "platform/framework/FloatTypes.h"
@@ -68,4 +69,8 @@ public:
     // Relation of two closed polygons: 0 apart, 1 outlines cross or touch, 2 a lies
     // inside b, 3 b lies inside a. Positive means they overlap.
     static int PolygonInPolygon(const CQWPolygon& a, const CQWPolygon& b);
+    // The outline of the area that two closed polygons cover together, whatever their
+    // directions: the outer outline first (counter-clockwise), then any enclosed holes
+    // (clockwise), appended to `out`. Two polygons apart give nothing. Returns the count.
+    static int SubPolygon(const CQWPolygon& a, const CQWPolygon& b, std::vector<std::unique_ptr<CQWPolygon>>& out);
 };

@@ -142,3 +142,37 @@ TEST(DrawTools, LinesFiguresAndTheInvertingPen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SubPolygon, OutlineThatCoversBoth) {
+    struct Case {
+        const char* name;
+        CQWPolygon a, b;
+        int rings;
+        double outerArea;  // of the first outline
+    };
+    //  +----+
+    //  | +--+--+      two squares overlapping by a quarter
+    //  +-+--+  |
+    //    +-----+
+    const Case cases[] = {
+        {"overlapping squares", Make({{0, 0}, {2, 0}, {2, 2}, {0, 2}}), Make({{1, 1}, {3, 1}, {3, 3}, {1, 3}}), 1, 7},
+        {"opposite directions", Make({{0, 0}, {2, 0}, {2, 2}, {0, 2}}), Make({{1, 3}, {3, 3}, {3, 1}, {1, 1}}), 1, 7},
+        {"sharing a side", Make({{0, 0}, {2, 0}, {2, 2}, {0, 2}}), Make({{2, 0}, {4, 0}, {4, 2}, {2, 2}}), 1, 8},
+        {"one inside the other", Make({{0, 0}, {9, 0}, {9, 9}, {0, 9}}), Make({{1, 1}, {2, 1}, {2, 2}}), 1, 81},
+        {"apart", Make({{0, 0}, {1, 0}, {1, 1}}), Make({{5, 5}, {6, 5}, {6, 6}}), 0, 0},
+        // A U and a bar across its arms: the union encloses a hole.
+        {"closing a hole", Make({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}),
+         Make({{-1, 2}, {4, 2}, {4, 4}, {-1, 4}}), 2, 5 * 2 + 3 * 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<CQWPolygon>> out;
+        ASSERT_EQ(CGraphUtility::SubPolygon(c.a, c.b, out), c.rings) << c.name;
+        if (c.rings == 0) continue;
+        EXPECT_DOUBLE_EQ(out[0]->GetArea(), c.outerArea) << c.name << " " << *out[0];
+        for (size_t i = 1; i < out.size(); ++i) EXPECT_LT(out[i]->GetArea(), 0) << c.name << " hole " << *out[i];
+    }
+}
+
+}  // namespace
