@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
+
+#include <unistd.h>
 
 #include "platform/framework/Numbers.h"
 #include "platform/framework/Strings.h"
@@ -227,5 +230,13 @@ bool ConsoleServices::Pick(Record& record, std::string_view kind, std::string_vi
 bool ConsoleServices::SelectLineStyle(QWLOGPEN& pen, std::string_view title) { return Pick(pen, "pen", title); }
 bool ConsoleServices::SelectFillStyle(QWLOGBRUSH& brush, std::string_view title) { return Pick(brush, "brush", title); }
 bool ConsoleServices::SelectFont(QWLOGFONT& font, std::string_view title) { return Pick(font, "font", title); }
+
+std::shared_ptr<ConsoleServices> InstallConsoleServices(ConsoleOptions options, const std::filesystem::path* answersFile) {
+    AnswersFile answers = answersFile ? AnswersFile::Load(*answersFile) : AnswersFile{};
+    options.terminal = options.terminal || ::isatty(STDERR_FILENO) != 0;
+    auto services = std::make_shared<ConsoleServices>(std::cerr, std::move(options), std::move(answers));
+    SetServices(services);
+    return services;
+}
 
 }  // namespace ui

@@ -6,6 +6,8 @@
 // stays open after its button (a refused value) is cancelled, never waited on. Progress is
 // a bar redrawn in place on a terminal, plain lines otherwise. File dialogs, menus and
 // pickers without an answer are cancelled: there is no path or choice to guess.
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -68,5 +70,12 @@ private:
     Bar m_bar;
     WindowId m_capture = 0;
 };
+
+// The command-line host's set-up: console services on the error stream (a terminal when it
+// is one) with the answers file when one is given, installed as the current services.
+// A malformed answers file raises CInvalidArgException naming its line, an unreadable one
+// CFileException; nothing is installed then.
+std::shared_ptr<ConsoleServices> InstallConsoleServices(ConsoleOptions options,
+                                                        const std::filesystem::path* answersFile = nullptr);
 
 }  // namespace ui

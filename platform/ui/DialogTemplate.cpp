@@ -46,6 +46,20 @@ const ControlTemplate* DialogTemplate::FindControl(std::string_view nameOrCaptio
     return nullptr;
 }
 
+std::string DescribeTemplate(const DialogTemplate& t) {
+    std::string text = std::to_string(t.id) + " \"" + std::string(t.caption) + "\"\n";
+    for (const ControlTemplate& c : t.controls) {
+        if (c.id == IDC_STATIC) continue;
+        text += "  " + std::to_string(c.id) + " " + std::string(ControlKindName(c.kind));
+        if (!c.caption.empty()) text += " \"" + std::string(c.caption) + "\"";
+        if (!c.member.empty()) text += " " + std::string(c.member);
+        if (!c.visible) text += " (hidden)";
+        if (!c.enabled) text += " (disabled)";
+        text += "\n";
+    }
+    return text;
+}
+
 void SetDialogTemplateSource(DialogTemplateSource source) {
     std::lock_guard lock(g_sourceMutex);
     Source() = std::move(source);

@@ -5,6 +5,7 @@
 // the program (its resources); this layer only fixes the format and finds them by id.
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace ui {
@@ -77,6 +78,10 @@ struct DialogTemplate {
     // By member name (exact) or by caption (exact), in template order.
     const ControlTemplate* FindControl(std::string_view nameOrCaption) const;
 };
+
+// A dialog's controls as text, one line each: identifier, kind, caption and member name,
+// with "(hidden)" or "(disabled)"; the help an answers-file writer needs.
+std::string DescribeTemplate(const DialogTemplate& dialogTemplate);
 
 // The program installs where its templates come from; null when it has none for an id.
 using DialogTemplateSource = std::function<const DialogTemplate*(int id)>;

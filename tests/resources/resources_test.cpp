@@ -90,6 +90,16 @@ TEST(DialogTemplates, DialogModelsBuildFromTheInstalledTemplates) {
     EXPECT_EQ(dialog.ApplyValue("m_dStartValue", "1"), "control \"m_dStartValue\" is hidden");
 }
 
+TEST(DialogTemplates, DescriptionListsAddressableControls) {
+    EXPECT_EQ(ui::DescribeTemplate(res::GetDialogTemplate(res::IDD_VIRTUAL_WELL_DISPLAY)),
+              "6511 \"虚拟井显示设置\"\n"
+              "  6623 edit \"圆半径(mm)\"\n"
+              "  1 button \"确定\"\n"
+              "  2 button \"取消\"\n");
+    std::string stepValue = ui::DescribeTemplate(res::GetDialogTemplate(res::IDD_STEP_VALUE));
+    EXPECT_NE(stepValue.find("  6515 edit \"起始值\" m_dStartValue (hidden)\n"), std::string::npos);
+}
+
 TEST(DialogTemplates, RadioGroupsExchangeAsOneValue) {
     zeltest::ScriptedUi ui;
     struct Case {

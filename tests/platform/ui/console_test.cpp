@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -211,6 +213,26 @@ TEST(AnswersFile, MalformedLinesAreRefusedWithTheirLine) {
             EXPECT_EQ(e.GetErrorMessage(), c.message);
         }
     }
+}
+
+// The host's set-up refuses a malformed file, naming the file and the line, and keeps the
+// services it had.
+TEST(AnswersFile, HostSetupRefusesAMalformedFileWithItsLine) {
+    auto before = ui::CurrentServices();
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zel_ui_answers_test.txt";
+    {
+        std::ofstream out(path);
+        out << "6513 dGridStep 200\n6513 IDOK\nmessage * Perhaps\n";
+    }
+    try {
+        ui::InstallConsoleServices({}, &path);
+        ADD_FAILURE() << "accepted";
+    } catch (const CInvalidArgException& e) {
+        EXPECT_EQ(e.GetErrorMessage(),
+                  path.string() + " line 3: a message answer is OK, Cancel, Yes or No: message * Perhaps");
+    }
+    EXPECT_EQ(ui::CurrentServices(), before);
+    std::filesystem::remove(path);
 }
 
 TEST(AnswersFile, MissingFileIsAFileError) {
