@@ -1,0 +1,116 @@
+#include "dialogs/StepGrid.h"
+
+#include <string>
+
+#include "platform/framework/Numbers.h"
+#include "platform/ui/GridCtrl.h"
+
+namespace stepgrid {
+
+const char* ConnectionText(BYTE level) {
+    switch (level) {
+        case 0: return "一般";
+        case 1: return "中";
+        case 2: return "高";
+        default: return "最高";
+    }
+}
+
+BYTE ConnectionLevel(std::string_view text) {
+    if (text == "一般") return 0;
+    if (text == "中") return 1;
+    if (text == "高") return 2;
+    return 3;
+}
+
+const std::vector<std::string>& ConnectionChoices() {
+    static const std::vector<std::string> choices = {"最高", "高", "中", "一般"};
+    return choices;
+}
+
+void FillRow(CGridCtrl& grid, int row, const CONTOURSTEPVALUE& step, bool numeric, int decimals) {
+    grid.SetItemText(row, kColValue, numeric ? FormatFixed(step.dValue, decimals) : std::string(step.GetText()));
+    grid.SetItemLOGGRAPH(row, kColPen, step.LogPen);
+    grid.SetItemText(row, kColLineFlag, GridFlagText(step.byteLineColorCal != 0));
+    grid.SetItemLOGGRAPH(row, kColBrush, step.LogBrush);
+    grid.SetItemText(row, kColFillFlag, GridFlagText(step.byteFillColorCal != 0));
+    grid.SetItemText(row, kColLast, numeric ? GridFlagText(step.byteLabel != 0) : ConnectionText(step.byteEnhanceConnection));
+}
+
+void ReadRow(const CGridCtrl& grid, int row, CONTOURSTEPVALUE& step, bool numeric) {
+    const std::string text = grid.GetItemText(row, kColValue);
+    step.SetText(text);
+    if (numeric) step.dValue = AtoF(text);
+    grid.GetItemLOGGRAPH(row, kColPen, step.LogPen);
+    step.byteLineColorCal = GridFlagValue(grid.GetItemText(row, kColLineFlag)) ? 1 : 0;
+    grid.GetItemLOGGRAPH(row, kColBrush, step.LogBrush);
+    step.byteFillColorCal = GridFlagValue(grid.GetItemText(row, kColFillFlag)) ? 1 : 0;
+    const std::string last = grid.GetItemText(row, kColLast);
+    if (numeric) step.byteLabel = GridFlagValue(last) ? 1 : 0;
+    else step.byteEnhanceConnection = ConnectionLevel(last);
+}
+
+namespace {
+
+COLORREF Blend(COLORREF a, COLORREF b, float wa, float wb) {
+    COLORREF out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const float ca = static_cast<float>((a >> shift) & 0xFF);
+        const float cb = static_cast<float>((b >> shift) & 0xFF);
+        const float mixed = wa * ca + wb * cb;
+        const auto channel = static_cast<COLORREF>(static_cast<int>(mixed) & 0xFF);
+        out |= channel << shift;
+    }
+    return out;
+}
+
+template <class Flag, class Get, class Put>
+void Gradient(std::vector<CONTOURSTEPVALUE>& steps, Flag flag, Get get, Put put) {
+    if (steps.empty()) return;
+    flag(steps.front()) = 0;
+    flag(steps.back()) = 0;
+    std::size_t a = 0;
+    for (std::size_t b = 1; b < steps.size(); ++b) {
+        if (flag(steps[b]) != 0) continue;
+        const COLORREF ca = get(steps[a]);
+        const COLORREF cb = get(steps[b]);
+        const float span = static_cast<float>(b - a);
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const float wa = static_cast<float>(b - i) / span;
+            const float wb = static_cast<float>(i - a) / span;
+            put(steps[i], Blend(ca, cb, wa, wb));
+        }
+        a = b;
+    }
+}
+
+}  // namespace
+
+void CalculateLineColor(std::vector<CONTOURSTEPVALUE>& steps) {
+    Gradient(
+        steps, [](CONTOURSTEPVALUE& s) -> BYTE& { return s.byteLineColorCal; },
+        [](const CONTOURSTEPVALUE& s) { return s.LogPen.lopnColor; },
+        [](CONTOURSTEPVALUE& s, COLORREF c) {
+            s.LogPen.lopnColor = c;
+            s.LogPen.lopnColor2 = c;
+        });
+}
+
+void CalculateFillColor(std::vector<CONTOURSTEPVALUE>& steps) {
+    Gradient(
+        steps, [](CONTOURSTEPVALUE& s) -> BYTE& { return s.byteFillColorCal; },
+        [](const CONTOURSTEPVALUE& s) { return s.LogBrush.lbColor; },
+        [](CONTOURSTEPVALUE& s, COLORREF c) {
+            s.LogBrush.lbColor = c;
+            s.LogBrush.lbColor2 = c;
+        });
+}
+
+bool ToggleFlagColumn(CGridCtrl& grid, int col) {
+    if (grid.GetRowCount() <= 3) return false;
+    const char* text = GridFlagValue(grid.GetItemText(2, col)) ? "FALSE" : "TRUE";
+    for (int row = 1; row < grid.GetRowCount(); ++row) grid.SetItemText(row, col, text);
+    return true;
+}
+
+}  // namespace stepgrid

@@ -1,0 +1,48 @@
+#pragma once
+// The step grid shared by the step dialogs: how a CONTOURSTEPVALUE shows in a grid row, how
+// a row reads back, the colour gradient between anchor steps and the flag-column toggle.
+//
+// Columns: 0 row number, 1 value (numeric: fixed notation; text: the category), 2 pen,
+// 3 line-gradient flag, 4 brush, 5 fill-gradient flag, 6 label flag (numeric) or
+// connection strength (text).
+#include <string_view>
+#include <vector>
+
+#include "model/StepValue.h"
+
+class CGridCtrl;
+
+namespace stepgrid {
+
+constexpr int kColNumber = 0;
+constexpr int kColValue = 1;
+constexpr int kColPen = 2;
+constexpr int kColLineFlag = 3;
+constexpr int kColBrush = 4;
+constexpr int kColFillFlag = 5;
+constexpr int kColLast = 6;
+
+// Connection strength: 0 "一般", 1 "中", 2 "高", anything else "最高".
+const char* ConnectionText(BYTE level);
+// The reverse; any text other than the three lower ones reads as 3.
+BYTE ConnectionLevel(std::string_view text);
+// The drop-down list of the connection column.
+const std::vector<std::string>& ConnectionChoices();
+
+// Row `row` shows the step in columns 1 to 6.
+void FillRow(CGridCtrl& grid, int row, const CONTOURSTEPVALUE& step, bool numeric, int decimals);
+// Reads columns 1 to 6 of `row` into the step. Numeric mode takes the value from the text's
+// leading number (0 when it has none); the text itself always goes into strValue.
+void ReadRow(const CGridCtrl& grid, int row, CONTOURSTEPVALUE& step, bool numeric);
+
+// Colours of the steps whose flag is 1 interpolated between the anchors (flag 0) round them;
+// the first and last steps become anchors. Channels are weighted in single precision and
+// truncated, as stored maps expect (anchors 0 and 4, red 0 to 255 give 63, 127, 191).
+void CalculateLineColor(std::vector<CONTOURSTEPVALUE>& steps);
+void CalculateFillColor(std::vector<CONTOURSTEPVALUE>& steps);
+
+// Header click on a flag column: every data row gets "FALSE" when row 2 reads "TRUE", else
+// "TRUE". Needs at least 3 steps (more than 3 rows); false when nothing changed.
+bool ToggleFlagColumn(CGridCtrl& grid, int col);
+
+}  // namespace stepgrid
