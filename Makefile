@@ -19,7 +19,7 @@ build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
-	$(BUILD)/host/zelmap --version
+	$(BUILD)/host/zelmap --work-path $(DEMO_DIR)/work demo $(DEMO_DIR)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
