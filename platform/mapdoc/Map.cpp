@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "platform/framework/Exceptions.h"
 #include "platform/mapdoc/MapFill.h"
@@ -82,14 +81,19 @@ void CollectSeries(const CQWObject* o, std::set<POINTSERIESID>& used) {
 }
 }  // namespace
 
-int CQWMap::CompactSeries() {
+std::set<POINTSERIESID> CQWMap::GetUsedSeries() const {
     std::set<POINTSERIESID> used;
     for (const auto& layer : m_layers) {
         for (int k = 0; k < layer->GetObjectCount(); ++k) CollectSeries(layer->GetObjectG(k), used);
     }
+    return used;
+}
+
+int CQWMap::CompactSeries() {
+    const std::set<POINTSERIESID> used = GetUsedSeries();
     int removed = 0;
     for (const CQWPointSeries* s : m_series.GetAllSeries()) {
-        if (!s->m_bKeep && !used.count(s->GetID())) removed += m_series.DeleteSeries(s->GetID());
+        if (!used.count(s->GetID())) removed += m_series.DeleteSeries(s->GetID());
     }
     return removed;
 }

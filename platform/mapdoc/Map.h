@@ -4,6 +4,7 @@
 // map ↔ view (a zoom and the map point at the view's origin; view y grows downwards,
 // view units are 0.01 mm).
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,10 @@ public:
 
     CQWPointSeriesManager* GetSeriesManager() { return &m_series; }
     const CQWPointSeriesManager* GetSeriesManager() const { return &m_series; }
-    // Deletes every series that no line of the map refers to and that is not kept.
+    // Identities of the series that some line of the map (in a layer, a block or a fill
+    // boundary) was built from.
+    std::set<POINTSERIESID> GetUsedSeries() const;
+    // Deletes every series that no line of the map refers to; returns how many.
     int CompactSeries();
 
     // World ↔ map. Setting a transform that cannot be inverted raises the

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "platform/framework/Exceptions.h"
@@ -173,10 +174,13 @@ json MapJson(const CQWMap& map) {
     j["view"] = {{"originX", v.originX}, {"originY", v.originY}, {"scale", v.scale}, {"zoom", v.zoom}};
     j["selectedLayer"] = map.GetSelectedLayer() ? json(map.GetSelectedLayer()->GetName()) : json(nullptr);
 
+    // Only series that lines use: a map traced again and again leaves the old ones behind.
     json series = json::array();
+    const std::set<POINTSERIESID> used = map.GetUsedSeries();
     for (const CQWPointSeries* s : map.GetSeriesManager()->GetAllSeries()) {
         const POINTSERIESID& id = s->GetID();
-        series.push_back({{"id", {id.id1, id.id2, id.id3}}, {"attribute", s->GetAttribute()}, {"keep", s->m_bKeep},
+        if (!used.count(id)) continue;
+        series.push_back({{"id", {id.id1, id.id2, id.id3}}, {"attribute", s->GetAttribute()}, {"shared", s->m_bShared},
                           {"points", PointsJson(s->Points())}});
     }
     j["series"] = series;
@@ -507,7 +511,7 @@ void ReadMap(const Reader& r, const json& j, const std::string& path, CQWMap& ma
         const int attribute = r.Int(series[i], p, "attribute");
         s->SetPointArray(nullptr, 0, attribute);
         s->SetPointArray(r.Points(series[i], p, "points"));
-        s->m_bKeep = r.Int(series[i], p, "keep");
+        s->m_bShared = r.Int(series[i], p, "shared");
     }
 
     MapLoad load{&map, {}};

@@ -23,9 +23,10 @@ public:
     const std::vector<QWPOINT>& Points() const { return m_points; }
     int GetAttribute() const { return m_attribute; }
 
-    // Set to 1 when the series is made: keep it while the document lives, even when no
-    // line refers to it any more (CompactSeries leaves it alone only while this is 1).
-    int m_bKeep = 1;
+    // Set to 1 when the series is made, for lines to be built on it. It does not keep a
+    // series alive: one that no line refers to is dropped by CompactSeries and is not
+    // saved, since every line holds its own copy of the points it was built from.
+    int m_bShared = 1;
 
 private:
     POINTSERIESID m_id;

@@ -226,7 +226,7 @@ TEST(PointSeries, LinesBuiltFromSeriesAndSegments) {
     CQWPointSeries* s = map->GetSeriesManager()->NewSeries();
     const FLOATPOINT pts[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
     s->SetPointArray(pts, 4, 1);
-    EXPECT_EQ(s->m_bKeep, 1);
+    EXPECT_EQ(s->m_bShared, 1);
     EXPECT_EQ(map->GetSeriesManager()->GetSeries(s->GetID()), s);
     EXPECT_EQ(map->GetSeriesManager()->GetSeries(POINTSERIESID(9, 9, 9)), nullptr);
 
@@ -252,11 +252,14 @@ TEST(PointSeries, LinesBuiltFromSeriesAndSegments) {
     EXPECT_EQ(unattached.BuildLineByIndexArray(ids), 0);
     EXPECT_THROW(AfxGetSegmentFactory()->NewSegment(map->GetSeriesManager(), s, 0, 4, 1), CInvalidArgException);
 
-    // A series no line uses goes on CompactSeries only when it is not kept.
-    CQWPointSeries* loose = map->GetSeriesManager()->NewSeries();
-    loose->m_bKeep = 0;
+    // A series no line uses goes on CompactSeries; the one the line was built on stays.
+    std::unique_ptr<CQWSegment> whole(AfxGetSegmentFactory()->NewSegment(map->GetSeriesManager(), s, 0, 1, 1));
+    line.SetPoint(whole.get());
+    layer->AddObject(std::make_unique<CQWObjectPolyline>(line));
+    map->GetSeriesManager()->NewSeries();
     EXPECT_EQ(map->CompactSeries(), 1);
     EXPECT_EQ(map->GetSeriesManager()->GetSeriesCount(), 1);
+    EXPECT_NE(map->GetSeriesManager()->GetSeries(s->GetID()), nullptr);
 }
 
 TEST(CQWObjectContour, LabelsAlongTheDrawnLine) {
