@@ -1,0 +1,786 @@
+// Values on a network's nodes from scattered hard data: inverse distance, ordinary
+// kriging, thin-plate spline and discrete smooth interpolation, then smoothing passes.
+//
+// "Use faults": the network holds no link across a fault (its nodes are split
+// there), so neighbourhoods and distances taken along the links never reach across.
+// Without it, the copies of a split node act as one node.
+#include "platform/meshline/Interpolation.h"
+
+#include <Eigen/Dense>
+#include <Eigen/Sparse>
+#include <Eigen/SparseCholesky>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numeric>
+#include <queue>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+namespace meshline {
+
+namespace {
+
+constexpr int kIdwNeighbours = 12;
+constexpr int kKrigeNeighbours = 16;
+constexpr int kLocalSplineNeighbours = 20;
+constexpr double kIdwPower = 2.0;
+constexpr int kMaxSmoothPasses = 10000;
+
+struct Box {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    void Add(double x, double y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+};
+
+// A square bucket grid sized for about `perCell` items per cell.
+void GridShape(const Box& b, std::size_t items, double perCell, double& cell, int& nx, int& ny) {
+    const double w = std::max(b.x1 - b.x0, 1e-300), h = std::max(b.y1 - b.y0, 1e-300);
+    const double cells = std::max(1.0, static_cast<double>(items) / perCell);
+    cell = std::sqrt(w * h / cells);
+    if (!(cell > 0) || !std::isfinite(cell)) cell = std::max(w, h);
+    cell = std::max(cell, std::max(w, h) / 4096.0);
+    nx = std::max(1, static_cast<int>(std::ceil(w / cell)));
+    ny = std::max(1, static_cast<int>(std::ceil(h / cell)));
+}
+
+int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+}  // namespace
+
+PointGrid::PointGrid(const std::vector<HardDatum>& data) : m_data(data) {
+    Box b;
+    for (const HardDatum& d : data) b.Add(d.x, d.y);
+    if (data.empty()) b = {0, 0, 1, 1};
+    GridShape(b, data.size(), 2.0, m_cell, m_nx, m_ny);
+    m_x0 = b.x0;
+    m_y0 = b.y0;
+    m_first.assign(static_cast<std::size_t>(m_nx) * m_ny + 1, 0);
+    std::vector<int> cellOf(data.size());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const int cx = Clamp(static_cast<int>((data[i].x - m_x0) / m_cell), 0, m_nx - 1);
+        const int cy = Clamp(static_cast<int>((data[i].y - m_y0) / m_cell), 0, m_ny - 1);
+        cellOf[i] = cy * m_nx + cx;
+        ++m_first[cellOf[i] + 1];
+    }
+    for (std::size_t c = 1; c < m_first.size(); ++c) m_first[c] += m_first[c - 1];
+    m_items.resize(data.size());
+    std::vector<int> fill(m_first.begin(), m_first.end() - 1);
+    for (std::size_t i = 0; i < data.size(); ++i) m_items[fill[cellOf[i]]++] = static_cast<int>(i);
+}
+
+void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double, int>>& out) const {
+    out.clear();
+    if (m_data.empty() || k <= 0) return;
+    const int cx = Clamp(static_cast<int>(std::floor((x - m_x0) / m_cell)), 0, m_nx - 1);
+    const int cy = Clamp(static_cast<int>(std::floor((y - m_y0) / m_cell)), 0, m_ny - 1);
+    // Distance from the query to the outside of its (clamped) cell block of radius r.
+    const double lx = x - (m_x0 + cx * m_cell), ly = y - (m_y0 + cy * m_cell);
+    auto heapLess = [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a < b; };
+    const int maxR = std::max(m_nx, m_ny);
+    for (int r = 0; r <= maxR; ++r) {
+        const int x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
+        auto visit = [&](int gx, int gy) {
+            if (gx < 0 || gy < 0 || gx >= m_nx || gy >= m_ny) return;
+            const int c = gy * m_nx + gx;
+            for (int e = m_first[c]; e < m_first[c + 1]; ++e) {
+                const int i = m_items[e];
+                const double dx = m_data[i].x - x, dy = m_data[i].y - y, d = dx * dx + dy * dy;
+                if (static_cast<int>(out.size()) < k) {
+                    out.push_back({d, i});
+                    std::push_heap(out.begin(), out.end(), heapLess);
+                } else if (d < out.front().first) {
+                    std::pop_heap(out.begin(), out.end(), heapLess);
+                    out.back() = {d, i};
+                    std::push_heap(out.begin(), out.end(), heapLess);
+                }
+            }
+        };
+        for (int gx = x0; gx <= x1; ++gx) {
+            visit(gx, y0);
+            if (y1 != y0) visit(gx, y1);
+        }
+        for (int gy = y0 + 1; gy < y1; ++gy) {
+            visit(x0, gy);
+            if (x1 != x0) visit(x1, gy);
+        }
+        if (x0 <= 0 && y0 <= 0 && x1 >= m_nx - 1 && y1 >= m_ny - 1) break;  // the whole grid is seen
+        if (static_cast<int>(out.size()) == k) {
+            // Everything beyond ring r is at least this far away.
+            const double reach = std::min({lx + r * m_cell, (r + 1) * m_cell - lx, ly + r * m_cell, (r + 1) * m_cell - ly});
+            if (reach > 0 && reach * reach >= out.front().first) break;
+        }
+    }
+    std::sort_heap(out.begin(), out.end(), heapLess);
+}
+
+NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
+                                 const std::vector<int>* group, int groups) {
+    const int n = group ? groups : static_cast<int>(nodes.size());
+    auto id = [&](long v) { return group ? (*group)[v] : static_cast<int>(v); };
+    std::vector<std::pair<int, int>> edges;
+    edges.reserve(triangles.size() * 6);
+    for (const auto& t : triangles)
+        for (int i = 0; i < 3; ++i) {
+            const int a = id(t[3 * i]), b = id(t[3 * ((i + 1) % 3)]);
+            if (a == b) continue;
+            edges.push_back({a, b});
+            edges.push_back({b, a});
+        }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    NetGraph g;
+    g.first.assign(n + 1, 0);
+    for (const auto& e : edges) ++g.first[e.first + 1];
+    for (int v = 0; v < n; ++v) g.first[v + 1] += g.first[v];
+    g.adj.resize(edges.size());
+    g.length.resize(edges.size());
+    // Group coordinates: any member's (the copies of a node share x and y).
+    std::vector<long> member(n, -1);
+    for (long v = 0; v < static_cast<long>(nodes.size()); ++v)
+        if (member[id(v)] < 0) member[id(v)] = v;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        g.adj[e] = edges[e].second;
+        const MlPoint &p = nodes[member[edges[e].first]], &q = nodes[member[edges[e].second]];
+        g.length[e] = std::hypot(p[0] - q[0], p[1] - q[1]);
+    }
+    return g;
+}
+
+TriangleLocator::TriangleLocator(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles)
+    : m_nodes(nodes), m_triangles(triangles) {
+    Box b;
+    for (const MlPoint& p : nodes) b.Add(p[0], p[1]);
+    if (nodes.empty()) b = {0, 0, 1, 1};
+    GridShape(b, triangles.size(), 1.0, m_cell, m_nx, m_ny);
+    m_x0 = b.x0;
+    m_y0 = b.y0;
+    std::vector<std::pair<int, int>> entries;  // (cell, triangle)
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        Box tb;
+        for (int i = 0; i < 3; ++i) tb.Add(nodes[triangles[t][3 * i]][0], nodes[triangles[t][3 * i]][1]);
+        const int gx0 = Clamp(static_cast<int>((tb.x0 - m_x0) / m_cell), 0, m_nx - 1);
+        const int gx1 = Clamp(static_cast<int>((tb.x1 - m_x0) / m_cell), 0, m_nx - 1);
+        const int gy0 = Clamp(static_cast<int>((tb.y0 - m_y0) / m_cell), 0, m_ny - 1);
+        const int gy1 = Clamp(static_cast<int>((tb.y1 - m_y0) / m_cell), 0, m_ny - 1);
+        for (int gy = gy0; gy <= gy1; ++gy)
+            for (int gx = gx0; gx <= gx1; ++gx) entries.push_back({gy * m_nx + gx, static_cast<int>(t)});
+    }
+    std::sort(entries.begin(), entries.end());
+    m_first.assign(static_cast<std::size_t>(m_nx) * m_ny + 1, 0);
+    for (const auto& e : entries) ++m_first[e.first + 1];
+    for (std::size_t c = 1; c < m_first.size(); ++c) m_first[c] += m_first[c - 1];
+    m_items.resize(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) m_items[e] = entries[e].second;
+}
+
+long TriangleLocator::Locate(double x, double y, double w[3]) const {
+    const int gx = static_cast<int>(std::floor((x - m_x0) / m_cell)), gy = static_cast<int>(std::floor((y - m_y0) / m_cell));
+    if (gx < -1 || gy < -1 || gx > m_nx || gy > m_ny) return -1;
+    const int c = Clamp(gy, 0, m_ny - 1) * m_nx + Clamp(gx, 0, m_nx - 1);
+    long best = -1;
+    double bestMin = -HUGE_VAL;
+    for (int e = m_first[c]; e < m_first[c + 1]; ++e) {
+        const auto& t = m_triangles[m_items[e]];
+        const MlPoint &a = m_nodes[t[0]], &b = m_nodes[t[3]], &p = m_nodes[t[6]];
+        const double det = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
+        if (det == 0) continue;
+        const double w1 = ((x - a[0]) * (p[1] - a[1]) - (y - a[1]) * (p[0] - a[0])) / det;
+        const double w2 = ((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) / det;
+        const double w0 = 1 - w1 - w2;
+        const double least = std::min({w0, w1, w2});
+        // The triangle that holds the point best; ties on an edge go to the first.
+        if (least > bestMin) {
+            bestMin = least;
+            best = m_items[e];
+            w[0] = w0;
+            w[1] = w1;
+            w[2] = w2;
+        }
+    }
+    if (best < 0 || bestMin < -1e-9) return -1;
+    return best;
+}
+
+double Variogram::operator()(double h) const {
+    if (h <= 0) return 0;
+    return nugget + sill * (1 - std::exp(-3 * h / range));
+}
+
+Variogram FitVariogram(const std::vector<HardDatum>& data) {
+    Variogram model;
+    const std::size_t m = data.size();
+    Box b;
+    for (const HardDatum& d : data) b.Add(d.x, d.y);
+    const double diagonal = std::hypot(b.x1 - b.x0, b.y1 - b.y0);
+    double mean = 0, var = 0;
+    for (const HardDatum& d : data) mean += d.v;
+    mean /= std::max<std::size_t>(m, 1);
+    for (const HardDatum& d : data) var += (d.v - mean) * (d.v - mean);
+    var /= std::max<std::size_t>(m, 1);
+    model.range = diagonal > 0 ? diagonal / 3 : 1;
+    model.sill = var > 0 ? var : 1;
+    if (m < 3 || !(diagonal > 0) || !(var > 0)) return model;
+    constexpr int kLags = 15;
+    const double maxLag = diagonal / 2, lag = maxLag / kLags;
+    std::vector<double> sum(kLags, 0), count(kLags, 0), hsum(kLags, 0);
+    auto addPair = [&](std::size_t i, std::size_t j) {
+        const double h = std::hypot(data[i].x - data[j].x, data[i].y - data[j].y);
+        if (h <= 0 || h >= maxLag) return;
+        const int k = std::min(kLags - 1, static_cast<int>(h / lag));
+        const double dv = data[i].v - data[j].v;
+        sum[k] += 0.5 * dv * dv;
+        hsum[k] += h;
+        count[k] += 1;
+    };
+    const double pairs = 0.5 * static_cast<double>(m) * static_cast<double>(m - 1);
+    constexpr std::size_t kMaxPairs = 200000;
+    if (pairs <= kMaxPairs) {
+        for (std::size_t i = 0; i < m; ++i)
+            for (std::size_t j = i + 1; j < m; ++j) addPair(i, j);
+    } else {
+        uint64_t s = 0x2545F4914F6CDD1Dull;
+        for (std::size_t p = 0; p < kMaxPairs; ++p) {
+            s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+            const std::size_t i = s % m;
+            s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+            const std::size_t j = s % m;
+            if (i != j) addPair(i, j);
+        }
+    }
+    std::vector<double> hs, gs, ws;
+    for (int k = 0; k < kLags; ++k)
+        if (count[k] > 0) {
+            hs.push_back(hsum[k] / count[k]);
+            gs.push_back(sum[k] / count[k]);
+            ws.push_back(count[k]);
+        }
+    if (hs.size() < 2) return model;
+    double bestErr = HUGE_VAL;
+    for (int r = 0; r <= 40; ++r) {
+        const double range = lag * std::pow(4.0 * kLags, r / 40.0);
+        // g = nugget + sill * f(h): weighted linear least squares in (nugget, sill).
+        double s00 = 0, s01 = 0, s11 = 0, t0 = 0, t1 = 0;
+        for (std::size_t k = 0; k < hs.size(); ++k) {
+            const double f = 1 - std::exp(-3 * hs[k] / range), w = ws[k];
+            s00 += w, s01 += w * f, s11 += w * f * f, t0 += w * gs[k], t1 += w * f * gs[k];
+        }
+        double nugget = 0, sill = 0;
+        const double det = s00 * s11 - s01 * s01;
+        if (std::fabs(det) > 1e-300) {
+            nugget = (t0 * s11 - t1 * s01) / det;
+            sill = (s00 * t1 - s01 * t0) / det;
+        }
+        if (nugget < 0 || std::fabs(det) <= 1e-300) {
+            nugget = 0;
+            sill = s11 > 0 ? t1 / s11 : 0;
+        }
+        if (sill <= 0) {
+            sill = 0;
+            nugget = t0 / s00;
+        }
+        double err = 0;
+        for (std::size_t k = 0; k < hs.size(); ++k) {
+            const double e = nugget + sill * (1 - std::exp(-3 * hs[k] / range)) - gs[k];
+            err += ws[k] * e * e;
+        }
+        if (err < bestErr) {
+            bestErr = err;
+            model = {nugget, sill, range};
+        }
+    }
+    // A pure nugget model makes every estimate the mean; keep a little structure.
+    if (model.sill <= 0) model.sill = 1e-6 * std::max(model.nugget, var);
+    return model;
+}
+
+bool OrdinaryKrige(const std::vector<HardDatum>& nb, const Variogram& model, double x, double y, double& value) {
+    const int k = static_cast<int>(nb.size());
+    if (k == 0) return false;
+    for (const HardDatum& d : nb)
+        if (d.x == x && d.y == y) {
+            value = d.v;
+            return true;
+        }
+    Eigen::MatrixXd A(k + 1, k + 1);
+    Eigen::VectorXd rhs(k + 1);
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j < k; ++j) A(i, j) = model(std::hypot(nb[i].x - nb[j].x, nb[i].y - nb[j].y));
+        A(i, k) = A(k, i) = 1;
+        rhs(i) = model(std::hypot(nb[i].x - x, nb[i].y - y));
+    }
+    A(k, k) = 0;
+    rhs(k) = 1;
+    Eigen::PartialPivLU<Eigen::MatrixXd> lu(A);
+    if (!(std::fabs(lu.determinant()) > 0)) return false;
+    const Eigen::VectorXd w = lu.solve(rhs);
+    double v = 0;
+    for (int i = 0; i < k; ++i) v += w(i) * nb[i].v;
+    if (!std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+namespace {
+double TpsKernel(double r2) { return r2 > 0 ? 0.5 * r2 * std::log(r2) : 0.0; }  // r^2 log r
+}  // namespace
+
+bool ThinPlateSpline::Fit(const std::vector<HardDatum>& data) {
+    const int m = static_cast<int>(data.size());
+    if (m == 0) return false;
+    Box b;
+    for (const HardDatum& d : data) b.Add(d.x, d.y);
+    m_cx = 0.5 * (b.x0 + b.x1);
+    m_cy = 0.5 * (b.y0 + b.y1);
+    m_scale = std::max({b.x1 - b.x0, b.y1 - b.y0, 1e-300});
+    m_data = data;
+    for (HardDatum& d : m_data) {
+        d.x = (d.x - m_cx) / m_scale;
+        d.y = (d.y - m_cy) / m_scale;
+    }
+    Eigen::MatrixXd A = Eigen::MatrixXd::Zero(m + 3, m + 3);
+    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(m + 3);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < m; ++j) {
+            const double dx = m_data[i].x - m_data[j].x, dy = m_data[i].y - m_data[j].y;
+            A(i, j) = TpsKernel(dx * dx + dy * dy);
+        }
+        A(i, m) = A(m, i) = 1;
+        A(i, m + 1) = A(m + 1, i) = m_data[i].x;
+        A(i, m + 2) = A(m + 2, i) = m_data[i].y;
+        rhs(i) = m_data[i].v;
+    }
+    // Fewer than three data, or all on one line: the plane is not determined, so the
+    // polynomial part drops to what the data fix.
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(A);
+    Eigen::VectorXd sol = qr.solve(rhs);
+    if (!sol.allFinite()) return false;
+    m_w.assign(sol.data(), sol.data() + m);
+    m_a0 = sol(m);
+    m_ax = sol(m + 1);
+    m_ay = sol(m + 2);
+    return true;
+}
+
+double ThinPlateSpline::operator()(double x, double y) const {
+    const double u = (x - m_cx) / m_scale, v = (y - m_cy) / m_scale;
+    double s = m_a0 + m_ax * u + m_ay * v;
+    for (std::size_t i = 0; i < m_data.size(); ++i) {
+        const double dx = u - m_data[i].x, dy = v - m_data[i].y;
+        s += m_w[i] * TpsKernel(dx * dx + dy * dy);
+    }
+    return s;
+}
+
+namespace {
+
+class Interpolator {
+public:
+    Interpolator(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<int>& fixed,
+                 const std::vector<MlPoint>& hard, int useFaults, IProgressMess* progress)
+        : m_nodes(nodes), m_triangles(triangles), m_fixed(fixed), m_hardIn(hard), m_useFaults(useFaults != 0),
+          m_progress(progress) {}
+
+    bool Run(unsigned method, unsigned smoothFactor, int smoothCount, std::vector<double>& values);
+
+private:
+    bool Fail(const std::string& text) {
+        if (m_progress) m_progress->ReportProblem(kProblemInput, 0, text);
+        return false;
+    }
+    bool Validate();
+    void GroupCopies();
+    // The k data nearest each node along the network (distance, datum), nearest first.
+    void NetworkNeighbours(int k, std::vector<std::vector<std::pair<double, int>>>& out);
+    bool InverseDistance(std::vector<double>& z);
+    bool Kriging(std::vector<double>& z);
+    bool Spline(std::vector<double>& z);
+    bool DiscreteSmooth(std::vector<double>& z);
+    void Smooth(unsigned factor, int count, std::vector<double>& z);
+    bool IsFixed(std::size_t k) const { return k < m_fixed.size() && m_fixed[k] == 1; }
+    template <class Estimate>
+    bool Local(int k, Estimate estimate, std::vector<double>& z);
+
+    const std::vector<MlPoint>& m_nodes;
+    const MlIndexLists& m_triangles;
+    const std::vector<int>& m_fixed;
+    const std::vector<MlPoint>& m_hardIn;
+    const bool m_useFaults;
+    IProgressMess* const m_progress;
+    std::vector<HardDatum> m_data;  // usable hard data, duplicates merged
+    std::vector<int> m_group;       // per node, its group (the copies of a split node)
+    int m_groups = 0;
+};
+
+bool Interpolator::Validate() {
+    const long n = static_cast<long>(m_nodes.size());
+    for (const MlPoint& p : m_nodes)
+        if (p.size() < 3 || !std::isfinite(p[0]) || !std::isfinite(p[1])) return Fail("节点坐标无效");
+    for (const auto& t : m_triangles) {
+        if (t.size() < 7) return Fail("三角形记录无效");
+        for (int i = 0; i < 3; ++i)
+            if (t[3 * i] < 0 || t[3 * i] >= n) return Fail("三角形的节点号越界");
+    }
+    // Missing values are skipped; points at one place share their mean.
+    std::unordered_map<uint64_t, std::vector<std::size_t>> at;
+    std::vector<HardDatum> raw;
+    for (const MlPoint& p : m_hardIn) {
+        if (p.size() < 3) continue;
+        const double x = p[0], y = p[1], v = p[2];
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(v) || std::fabs(v) >= FLT_MAX ||
+            std::fabs(x) >= FLT_MAX || std::fabs(y) >= FLT_MAX)
+            continue;
+        raw.push_back({x, y, v});
+    }
+    std::sort(raw.begin(), raw.end(), [](const HardDatum& a, const HardDatum& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    for (std::size_t i = 0; i < raw.size();) {
+        std::size_t j = i;
+        double s = 0;
+        while (j < raw.size() && raw[j].x == raw[i].x && raw[j].y == raw[i].y) s += raw[j++].v;
+        m_data.push_back({raw[i].x, raw[i].y, s / static_cast<double>(j - i)});
+        i = j;
+    }
+    return true;
+}
+
+void Interpolator::GroupCopies() {
+    m_group.assign(m_nodes.size(), 0);
+    if (m_useFaults) {
+        std::iota(m_group.begin(), m_group.end(), 0);
+        m_groups = static_cast<int>(m_nodes.size());
+        return;
+    }
+    std::vector<int> order(m_nodes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return m_nodes[a][0] < m_nodes[b][0] || (m_nodes[a][0] == m_nodes[b][0] && m_nodes[a][1] < m_nodes[b][1]);
+    });
+    m_groups = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && m_nodes[order[i]][0] == m_nodes[order[i - 1]][0] && m_nodes[order[i]][1] == m_nodes[order[i - 1]][1])
+            m_group[order[i]] = m_group[order[i - 1]];
+        else
+            m_group[order[i]] = m_groups++;
+    }
+}
+
+void Interpolator::NetworkNeighbours(int k, std::vector<std::vector<std::pair<double, int>>>& out) {
+    const int n = static_cast<int>(m_nodes.size());
+    const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles);
+    out.assign(n, {});
+    using Entry = std::tuple<double, int, int>;  // distance, node, datum
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    TriangleLocator locator(m_nodes, m_triangles);
+    for (std::size_t d = 0; d < m_data.size(); ++d) {
+        double w[3];
+        const long t = locator.Locate(m_data[d].x, m_data[d].y, w);
+        if (t < 0) continue;  // outside the region: no path along the network
+        for (int i = 0; i < 3; ++i) {
+            const long v = m_triangles[t][3 * i];
+            queue.push({std::hypot(m_nodes[v][0] - m_data[d].x, m_nodes[v][1] - m_data[d].y), static_cast<int>(v),
+                        static_cast<int>(d)});
+        }
+    }
+    while (!queue.empty()) {
+        const auto [dist, v, d] = queue.top();
+        queue.pop();
+        auto& labels = out[v];
+        if (static_cast<int>(labels.size()) >= k) continue;
+        bool seen = false;
+        for (const auto& l : labels) seen |= l.second == d;
+        if (seen) continue;
+        labels.push_back({dist, d});
+        for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
+            const int u = g.adj[e];
+            if (static_cast<int>(out[u].size()) >= k) continue;
+            queue.push({dist + g.length[e], u, d});
+        }
+    }
+}
+
+template <class Estimate>
+bool Interpolator::Local(int k, Estimate estimate, std::vector<double>& z) {
+    const std::size_t n = m_nodes.size();
+    std::vector<HardDatum> nb;
+    if (m_useFaults) {
+        std::vector<std::vector<std::pair<double, int>>> near;
+        NetworkNeighbours(k, near);
+        PointGrid grid(m_data);
+        std::vector<std::pair<double, int>> straight;
+        for (std::size_t v = 0; v < n; ++v) {
+            nb.clear();
+            for (const auto& [dist, d] : near[v]) nb.push_back(m_data[d]);
+            if (nb.empty()) {
+                // A fault block without data: nothing reaches it along the network.
+                grid.Nearest(m_nodes[v][0], m_nodes[v][1], k, straight);
+                for (const auto& [d2, d] : straight) nb.push_back(m_data[d]);
+            }
+            if (!estimate(nb, m_nodes[v][0], m_nodes[v][1], z[v])) return Fail("插值方程组奇异");
+        }
+        return true;
+    }
+    PointGrid grid(m_data);
+    std::vector<std::pair<double, int>> near;
+    for (std::size_t v = 0; v < n; ++v) {
+        grid.Nearest(m_nodes[v][0], m_nodes[v][1], k, near);
+        nb.clear();
+        for (const auto& [d2, d] : near) nb.push_back(m_data[d]);
+        if (!estimate(nb, m_nodes[v][0], m_nodes[v][1], z[v])) return Fail("插值方程组奇异");
+    }
+    return true;
+}
+
+bool Interpolator::InverseDistance(std::vector<double>& z) {
+    const std::size_t n = m_nodes.size();
+    if (m_useFaults) {
+        std::vector<std::vector<std::pair<double, int>>> near;
+        NetworkNeighbours(kIdwNeighbours, near);
+        PointGrid grid(m_data);
+        for (std::size_t v = 0; v < n; ++v) {
+            if (near[v].empty()) {
+                // A fault block without data: nothing reaches it along the network.
+                grid.Nearest(m_nodes[v][0], m_nodes[v][1], kIdwNeighbours, near[v]);
+                for (auto& [d, i] : near[v]) d = std::sqrt(d);
+            }
+            double sw = 0, sv = 0;
+            bool exact = false;
+            for (const auto& [dist, d] : near[v]) {
+                if (dist <= 0) {
+                    z[v] = m_data[d].v;
+                    exact = true;
+                    break;
+                }
+                const double w = 1.0 / std::pow(dist, kIdwPower);
+                sw += w;
+                sv += w * m_data[d].v;
+            }
+            if (!exact) z[v] = sv / sw;
+        }
+        return true;
+    }
+    PointGrid grid(m_data);
+    std::vector<std::pair<double, int>> near;
+    for (std::size_t v = 0; v < n; ++v) {
+        grid.Nearest(m_nodes[v][0], m_nodes[v][1], kIdwNeighbours, near);
+        if (near.front().first <= 0) {
+            z[v] = m_data[near.front().second].v;
+            continue;
+        }
+        double sw = 0, sv = 0;
+        for (const auto& [d2, d] : near) {
+            const double w = 1.0 / d2;  // power 2 on the distance
+            sw += w;
+            sv += w * m_data[d].v;
+        }
+        z[v] = sv / sw;
+    }
+    return true;
+}
+
+bool Interpolator::Kriging(std::vector<double>& z) {
+    const Variogram model = FitVariogram(m_data);
+    return Local(kKrigeNeighbours, [&](const std::vector<HardDatum>& nb, double x, double y, double& out) {
+        return OrdinaryKrige(nb, model, x, y, out);
+    }, z);
+}
+
+bool Interpolator::Spline(std::vector<double>& z) {
+    const std::size_t n = m_nodes.size(), m = m_data.size();
+    // One global spline while the dense solve and evaluation stay affordable.
+    if (!m_useFaults && m <= 3000 && static_cast<double>(n) * static_cast<double>(m) <= 4e8) {
+        ThinPlateSpline tps;
+        if (!tps.Fit(m_data)) return Fail("薄板样条方程组奇异");
+        for (std::size_t v = 0; v < n; ++v) z[v] = tps(m_nodes[v][0], m_nodes[v][1]);
+        return true;
+    }
+    return Local(kLocalSplineNeighbours, [](const std::vector<HardDatum>& nb, double x, double y, double& out) {
+        ThinPlateSpline tps;
+        if (!tps.Fit(nb)) return false;
+        out = tps(x, y);
+        return std::isfinite(out);
+    }, z);
+}
+
+// Discrete smooth interpolation: the values minimise the squared umbrella Laplacian
+// over the network's links, with each datum tied (weight 1e4) to the barycentric
+// value of its triangle and fixed nodes tied harder; in a part of the network that
+// holds no datum, a faint pull (1e-6) towards the straight-line inverse-distance
+// values keeps it determined.
+bool Interpolator::DiscreteSmooth(std::vector<double>& z) {
+    const int G = m_groups;
+    std::vector<double> prior(m_nodes.size());
+    {
+        Interpolator straight(m_nodes, m_triangles, m_fixed, m_hardIn, 0, nullptr);
+        straight.m_data = m_data;
+        if (!straight.InverseDistance(prior)) return Fail("插值失败");
+    }
+    const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles, &m_group, G);
+    std::vector<Eigen::Triplet<double>> lap;
+    lap.reserve(g.adj.size() + G);
+    for (int v = 0; v < G; ++v) {
+        const int deg = g.first[v + 1] - g.first[v];
+        if (deg == 0) continue;
+        lap.push_back({v, v, 1.0});
+        for (int e = g.first[v]; e < g.first[v + 1]; ++e) lap.push_back({v, g.adj[e], -1.0 / deg});
+    }
+    Eigen::SparseMatrix<double> L(G, G);
+    L.setFromTriplets(lap.begin(), lap.end());
+    Eigen::SparseMatrix<double> A = L.transpose() * L;
+    Eigen::VectorXd b = Eigen::VectorXd::Zero(G);
+    std::vector<Eigen::Triplet<double>> extra;
+    constexpr double kData = 1e4, kFixed = 1e8, kPrior = 1e-6;
+    std::vector<double> groupPrior(G, 0);
+    for (std::size_t v = 0; v < m_nodes.size(); ++v) groupPrior[m_group[v]] = prior[v];
+    // Connected parts of the network; those holding no datum and no fixed node get the pull.
+    std::vector<int> part(G, -1);
+    int parts = 0;
+    for (int s = 0; s < G; ++s) {
+        if (part[s] >= 0) continue;
+        std::vector<int> stack{s};
+        part[s] = parts;
+        while (!stack.empty()) {
+            const int v = stack.back();
+            stack.pop_back();
+            for (int e = g.first[v]; e < g.first[v + 1]; ++e)
+                if (part[g.adj[e]] < 0) {
+                    part[g.adj[e]] = parts;
+                    stack.push_back(g.adj[e]);
+                }
+        }
+        ++parts;
+    }
+    std::vector<char> anchored(parts, 0);
+    for (std::size_t v = 0; v < m_nodes.size(); ++v)
+        if (IsFixed(v)) anchored[part[m_group[v]]] = 1;
+    TriangleLocator locator(m_nodes, m_triangles);
+    for (const HardDatum& d : m_data) {
+        double w[3];
+        const long t = locator.Locate(d.x, d.y, w);
+        if (t < 0) continue;
+        int idx[3];
+        for (int i = 0; i < 3; ++i) idx[i] = m_group[m_triangles[t][3 * i]];
+        anchored[part[idx[0]]] = 1;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) extra.push_back({idx[i], idx[j], kData * w[i] * w[j]});
+            b(idx[i]) += kData * w[i] * d.v;
+        }
+    }
+    for (std::size_t v = 0; v < m_nodes.size(); ++v)
+        if (IsFixed(v)) {
+            extra.push_back({m_group[v], m_group[v], kFixed});
+            b(m_group[v]) += kFixed * m_nodes[v][2];
+        }
+    for (int v = 0; v < G; ++v)
+        if (!anchored[part[v]]) {
+            extra.push_back({v, v, kPrior});
+            b(v) += kPrior * groupPrior[v];
+        }
+    Eigen::SparseMatrix<double> E(G, G);
+    E.setFromTriplets(extra.begin(), extra.end());
+    A += E;
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver;
+    solver.compute(A);
+    if (solver.info() != Eigen::Success) return Fail("离散平滑方程组分解失败");
+    const Eigen::VectorXd x = solver.solve(b);
+    if (solver.info() != Eigen::Success || !x.allFinite()) return Fail("离散平滑方程组求解失败");
+    for (std::size_t v = 0; v < m_nodes.size(); ++v) z[v] = x(m_group[v]);
+    return true;
+}
+
+// Each pass: z := (z + f * mean of the linked neighbours) / (1 + f); fixed nodes stay.
+void Interpolator::Smooth(unsigned factor, int count, std::vector<double>& z) {
+    if (factor == 0 || count <= 0 || z.empty()) return;
+    const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles, &m_group, m_groups);
+    std::vector<double> gz(m_groups, 0), next(m_groups);
+    std::vector<int> members(m_groups, 0);
+    std::vector<char> fixed(m_groups, 0);
+    for (std::size_t v = 0; v < z.size(); ++v) {
+        gz[m_group[v]] += z[v];
+        ++members[m_group[v]];
+        if (IsFixed(v)) fixed[m_group[v]] = 1;
+    }
+    for (int v = 0; v < m_groups; ++v) gz[v] /= std::max(members[v], 1);
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (double v : gz) lo = std::min(lo, v), hi = std::max(hi, v);
+    const double settled = 1e-13 * std::max(hi - lo, 1e-300);
+    const double f = factor;
+    const int passes = std::min(count, kMaxSmoothPasses);  // beyond this nothing visible changes
+    for (int pass = 0; pass < passes; ++pass) {
+        double change = 0;
+        for (int v = 0; v < m_groups; ++v) {
+            const int deg = g.first[v + 1] - g.first[v];
+            if (fixed[v] || deg == 0) {
+                next[v] = gz[v];
+                continue;
+            }
+            double s = 0;
+            for (int e = g.first[v]; e < g.first[v + 1]; ++e) s += gz[g.adj[e]];
+            next[v] = (gz[v] + f * s / deg) / (1 + f);
+            change = std::max(change, std::fabs(next[v] - gz[v]));
+        }
+        gz.swap(next);
+        if (change <= settled) break;
+    }
+    for (std::size_t v = 0; v < z.size(); ++v)
+        if (!IsFixed(v)) z[v] = gz[m_group[v]];
+}
+
+bool Interpolator::Run(unsigned method, unsigned smoothFactor, int smoothCount, std::vector<double>& values) {
+    if (m_progress) m_progress->Start(3, 1, "正在插值...");
+    if (method != kMethodInverseDistance && method != kMethodKriging && method != kMethodThinPlateSpline &&
+        method != kMethodDiscreteSmooth)
+        return Fail("不支持的插值方法 " + std::to_string(method));
+    if (!Validate()) return false;
+    if (m_nodes.empty()) return Fail("没有节点");
+    if (m_data.empty()) return Fail("没有有效的插值数据");
+    GroupCopies();
+    if (m_progress) m_progress->SetPos(1, "正在求解...");
+    std::vector<double> z(m_nodes.size(), 0);
+    bool ok = false;
+    switch (method) {
+        case kMethodInverseDistance: ok = InverseDistance(z); break;
+        case kMethodKriging: ok = Kriging(z); break;
+        case kMethodThinPlateSpline: ok = Spline(z); break;
+        default: ok = DiscreteSmooth(z); break;
+    }
+    if (!ok) return false;
+    for (std::size_t v = 0; v < z.size(); ++v)
+        if (IsFixed(v)) z[v] = m_nodes[v][2];
+    if (m_progress) m_progress->SetPos(2, "正在光滑...");
+    Smooth(smoothFactor, smoothCount, z);
+    for (double v : z)
+        if (!std::isfinite(v)) return Fail("插值结果无效");
+    values = std::move(z);
+    if (m_progress) m_progress->SetPos(3, "插值完成");
+    return true;
+}
+
+}  // namespace
+}  // namespace meshline
+
+int OvInterploateTrangleNet(const std::vector<MlLinePair>& reverseFaults, const std::vector<MlPoint>& nodes,
+                            const MlIndexLists& nodeIndexLists, const MlIndexLists& triangles,
+                            const std::vector<int>& fixedFlags, const std::vector<MlPoint>& hardData,
+                            unsigned method, int useFaults, unsigned smoothFactor, int smoothCount,
+                            std::vector<double>& values) {
+    // The walls of reverse faults are already barriers of the network itself.
+    (void)reverseFaults;
+    (void)nodeIndexLists;
+    values.clear();
+    IProgressMess* progress = g_pIProgress;
+    try {
+        meshline::Interpolator run(nodes, triangles, fixedFlags, hardData, useFaults, progress);
+        return run.Run(method, smoothFactor, smoothCount, values) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        if (progress) progress->ReportProblem(kProblemInput, 0, "内存不足");
+        values.clear();
+        return 0;
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The pieces of the interpolation on a network, exposed for tests and benches.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/meshline/Meshline.h"
+
+namespace meshline {
+
+struct HardDatum {
+    double x, y, v;
+};
+
+// Nearest data by straight-line distance over a bucket grid (about two points per cell).
+class PointGrid {
+public:
+    explicit PointGrid(const std::vector<HardDatum>& data);
+    // The k nearest (squared distance, datum index), nearest first.
+    void Nearest(double x, double y, int k, std::vector<std::pair<double, int>>& out) const;
+
+private:
+    const std::vector<HardDatum>& m_data;
+    double m_x0 = 0, m_y0 = 0, m_cell = 1;  // grid origin and cell size
+    int m_nx = 1, m_ny = 1;                 // cells per axis
+    std::vector<int> m_first, m_items;      // per cell, first entry in m_items
+};
+
+// Node adjacency along the network's edges (CSR), with edge lengths.
+struct NetGraph {
+    std::vector<int> first;      // per node, first entry in adj
+    std::vector<int> adj;        // neighbour nodes
+    std::vector<double> length;  // edge lengths
+    static NetGraph FromTriangles(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
+                                  const std::vector<int>* group = nullptr, int groups = 0);
+};
+
+// Finds the triangle holding a point, over a bucket grid of triangle boxes.
+class TriangleLocator {
+public:
+    TriangleLocator(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles);
+    // The triangle holding (x, y) and the barycentric weights of its corners 0, 3, 6; -1 when none.
+    long Locate(double x, double y, double w[3]) const;
+
+private:
+    const std::vector<MlPoint>& m_nodes;
+    const MlIndexLists& m_triangles;
+    double m_x0 = 0, m_y0 = 0, m_cell = 1;
+    int m_nx = 1, m_ny = 1;
+    std::vector<int> m_first, m_items;
+};
+
+// Exponential model with a nugget: g(h) = nugget + sill * (1 - exp(-3h / range)) for h > 0, g(0) = 0.
+struct Variogram {
+    double nugget = 0, sill = 1, range = 1;
+    double operator()(double h) const;
+};
+
+// Fitted to the experimental semivariogram of the data (15 lag classes up to half
+// the data's diagonal, all pairs or an even sample of 200000): for each range of a
+// log-spaced search, nugget and sill by least squares weighted with the pair counts
+// (both kept >= 0); the range with the least weighted error wins.
+Variogram FitVariogram(const std::vector<HardDatum>& data);
+
+// Ordinary kriging at (x, y) from the given neighbours; false when the system is singular.
+bool OrdinaryKrige(const std::vector<HardDatum>& neighbours, const Variogram& model, double x, double y, double& value);
+
+// Thin-plate spline through the data (kernel r^2 log r plus a plane), exact at the data.
+class ThinPlateSpline {
+public:
+    bool Fit(const std::vector<HardDatum>& data);
+    double operator()(double x, double y) const;
+
+private:
+    std::vector<HardDatum> m_data;
+    std::vector<double> m_w;  // kernel weights
+    double m_a0 = 0, m_ax = 0, m_ay = 0, m_cx = 0, m_cy = 0, m_scale = 1;
+};
+
+}  // namespace meshline
