@@ -347,8 +347,9 @@ int CPointSearcher::IfSeparated(double x1, double y1, double x2, double y2) cons
         if (!m_polygonEnable[i]) continue;
         const CQWPolygon& polygon = *m_polygons[i];
         if (CGraphUtility::HaveIntersection(polygon.GetRect(), segment) &&
-            CGraphUtility::IfHaveInterPoint(polygon.GetPointArray(), polygon.GetPointCount(), polygon.GetClose(),
-                                            FLOATPOINT(x2, y2), FLOATPOINT(x1, y1)))
+            // The geometry library's flag 0 takes the points as a polygon, closing side included.
+            CGraphUtility::IfHaveInterPoint(polygon.GetPointArray(), polygon.GetPointCount(),
+                                            polygon.GetClose() ? 0 : 1, FLOATPOINT(x2, y2), FLOATPOINT(x1, y1)))
             return 1;
     }
     return 0;
