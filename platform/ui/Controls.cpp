@@ -103,3 +103,51 @@ std::string CComboBox::GetWindowText() const {
     if (IsEditable()) return m_text;
     return m_selection >= 0 ? m_items[static_cast<std::size_t>(m_selection)] : std::string();
 }
+
+namespace {
+
+// Byte offset of character `index` of UTF-8 text (the length when past the end).
+std::size_t ByteOffset(const std::string& text, int index) {
+    int seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (seen == index) return i;
+        ++seen;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+void CEdit::SetWindowText(std::string_view text) {
+    CWndControl::SetWindowText(text);
+    m_selStart = m_selEnd = 0;
+}
+
+int CEdit::GetTextLength() const {
+    int n = 0;
+    for (unsigned char c : m_text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+void CEdit::SetSel(int start, int end) {
+    const int length = GetTextLength();
+    if (end < 0) end = length;
+    if (start < 0) start = 0;
+    m_selStart = std::min(start, length);
+    m_selEnd = std::min(std::max(end, m_selStart), length);
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+    start = m_selStart;
+    end = m_selEnd;
+}
+
+void CEdit::ReplaceSel(std::string_view text) {
+    const std::size_t from = ByteOffset(m_text, m_selStart);
+    const std::size_t to = ByteOffset(m_text, m_selEnd);
+    m_text.replace(from, to - from, text);
+    int added = 0;
+    for (unsigned char c : text) added += (c & 0xC0) != 0x80;
+    m_selStart = m_selEnd = m_selStart + added;
+}

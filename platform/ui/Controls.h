@@ -16,6 +16,8 @@ constexpr int CBN_EDITCHANGE = 5;
 constexpr int EN_CHANGE = 0x300;
 
 constexpr int CB_ERR = -1;
+constexpr int BST_UNCHECKED = 0;
+constexpr int BST_CHECKED = 1;
 
 class CWndControl {
 public:
@@ -54,6 +56,28 @@ protected:
     std::string m_member;
     bool m_enabled = true;
     bool m_visible = true;
+};
+
+// An edit control: its text and the selected range (start == end is the caret), in
+// characters.
+class CEdit : public CWndControl {
+public:
+    explicit CEdit(int id = 0, ui::ControlKind kind = ui::ControlKind::Edit) : CWndControl(id, kind) {}
+    void SetWindowText(std::string_view text) override;
+    // end -1 means the end of the text; the range is clamped to the text.
+    void SetSel(int start, int end);
+    void GetSel(int& start, int& end) const;
+    // Replaces the selection and puts the caret after the new text.
+    void ReplaceSel(std::string_view text);
+    int GetTextLength() const;  // in characters
+    void ResetWindowState() override {
+        CWndControl::ResetWindowState();
+        m_selStart = m_selEnd = 0;
+    }
+
+private:
+    int m_selStart = 0;
+    int m_selEnd = 0;
 };
 
 // Push buttons, check boxes and radio buttons.

@@ -8,6 +8,7 @@
 #include "platform/framework/Numbers.h"
 #include "platform/framework/Strings.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StylePickers.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ CWndControl& CDialog::Make(int id, ui::ControlKind kind) {
             break;
         }
         case ui::ControlKind::FontButton: control = std::make_unique<CFontStyleButton>(id); break;
+        case ui::ControlKind::Edit:
+        case ui::ControlKind::ReadOnlyEdit: control = std::make_unique<CEdit>(id, kind); break;
         default: control = std::make_unique<CWndControl>(id, kind); break;
     }
     Slot& slot = m_controls[id];
@@ -174,6 +177,8 @@ T& CDialog::Typed(int id, ui::ControlKind kind) {
     }
     return static_cast<T&>(Make(id, kind));
 }
+
+CEdit& CDialog::Edit(int id) { return Typed<CEdit>(id, ui::ControlKind::Edit); }
 
 CWndControl& CDialog::Control(int id) {
     if (CWndControl* c = GetDlgItem(id)) return *c;
@@ -279,7 +284,10 @@ bool CDialog::ClickButton(int id) {
         } else if (button->GetKind() == ui::ControlKind::RadioButton) {
             button->SetCheck(1);
         }
-    } else if (c->GetKind() != ui::ControlKind::FontButton) {
+    } else if (auto* fontButton = dynamic_cast<CFontStyleButton*>(c)) {
+        QWLOGFONT font = fontButton->GetLogFont();
+        if (AfxSelectFont(font, fontButton->GetWindowText())) fontButton->SetLogFont(font);
+    } else {
         return false;
     }
     OnCommand(id, BN_CLICKED);

@@ -97,6 +97,7 @@ public:
     const CWndControl* GetDlgItem(int id) const;
     CWndControl& Control(int id);
     CButton& Button(int id);
+    CEdit& Edit(int id);
     CComboBox& ComboBox(int id);
     CGridCtrl& Grid(int id);
     CFontStyleButton& FontButton(int id);
@@ -108,6 +109,12 @@ public:
     void EnableDlgItem(int id, bool enable) { Control(id).EnableWindow(enable); }
     void CheckDlgButton(int id, int check) { Button(id).SetCheck(check); }
     int IsDlgButtonChecked(int id) { return Button(id).GetCheck(); }
+    // Repaints are counted, not drawn.
+    void Invalidate() { ++m_repaints; }
+    void RedrawWindow() { ++m_repaints; }
+    void UpdateWindow() { ++m_repaints; }
+    int GetRepaintCount() const { return m_repaints; }
+
     void SetFocus(int id) { m_focus = id; }
     int GetFocus() const { return m_focus; }
 
@@ -125,6 +132,9 @@ public:
     bool SelectItem(int id, int index);
     bool SelectItemText(int id, std::string_view text);  // exact entry text
 
+    // A font button click offers its font to the font picker and takes a confirmed choice
+    // before the click event.
+    //
     // Sets a control the way a user would from a text (answers files, scripts): edits and
     // editable combos take the text, list combos the entry of that exact text or index,
     // check boxes 0/1, radio groups the index of the button, buttons "click", grids
@@ -173,6 +183,7 @@ private:
     bool m_open = false;
     int m_result = 0;
     int m_focus = 0;
+    int m_repaints = 0;
 };
 
 // The framework's data exchange and validation, by control identifier.

@@ -263,3 +263,47 @@ TEST(DialogModel, FloatTextAndLengthCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditControl, SelectionCountsCharacters) {
+    CEdit edit(6681);
+    edit.SetWindowText("2+属性");
+    EXPECT_EQ(edit.GetTextLength(), 4);
+    edit.SetSel(2, 3);
+    edit.ReplaceSel("<A>");
+    EXPECT_EQ(edit.GetWindowText(), "2+<A>性");
+    int start = 0, end = 0;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(end, 5);
+    edit.SetSel(0, -1);
+    edit.GetSel(start, end);
+    EXPECT_EQ(end, 6);
+    edit.SetSel(9, 12);
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 6);
+}
+
+constexpr ui::ControlTemplate kFontControls[] = {
+    ui::Ctl(6626, ui::ControlKind::FontButton, "标签字体", "m_LabelFont"),
+};
+const ui::DialogTemplate kFontTemplate{9003, "字体", 0, 0, kFontControls};
+
+TEST(DialogModel, FontButtonClickOffersThePicker) {
+    zeltest::ScriptedUi ui;
+    QWLOGFONT bold;
+    bold.lfWeight = 700;
+    ui->AnswerFont(bold);
+    ui->AnswerFont(std::nullopt);
+    CDialog dialog(kFontTemplate);
+    dialog.BeginModal();
+    EXPECT_TRUE(dialog.ClickButton(6626));
+    EXPECT_EQ(dialog.FontButton(6626).GetLogFont().lfWeight, 700);
+    EXPECT_TRUE(dialog.ClickButton(6626));
+    EXPECT_EQ(dialog.FontButton(6626).GetLogFont().lfWeight, 700);
+    EXPECT_EQ(ui->TranscriptOf("font"), (std::vector<std::string>{"font 标签字体 -> " + bold.SaveToString(),
+                                                                  "font 标签字体 -> Cancel"}));
+}
+
+}  // namespace
