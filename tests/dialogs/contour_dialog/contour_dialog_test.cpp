@@ -207,8 +207,9 @@ TEST_F(ContourDialogTest, HeaderClickTogglesAFlagColumnOnlyWithThreeSteps) {
                 const std::string before = g.GetItemText(2, 3);
                 g.ClickHeader(3);
                 EXPECT_EQ(g.GetItemText(2, 3), c.steps >= 3 ? "FALSE" : before) << c.steps;
-                if (c.steps >= 3)
+                if (c.steps >= 3) {
                     for (int row = 1; row <= c.steps; ++row) EXPECT_EQ(g.GetItemText(row, 3), "FALSE");
+                }
             })
             .Press(IDCANCEL);
         dlg.DoModal();
