@@ -76,7 +76,11 @@ json ObjectJson(const CQWObject& o, const LineIndex& lines) {
     if (auto* pl = dynamic_cast<const CQWObjectPolyline*>(&o)) {
         j["closed"] = pl->GetClose();
         j["smooth"] = pl->GetSmooth();
-        j["points"] = PointsJson(std::vector<QWPOINT>(pl->GetPointBuffer(), pl->GetPointBuffer() + pl->GetPointBufferSize()));
+        // The nodes only: the control points follow from them, the smoothing switch and
+        // the closed flag, and are made again alike on loading.
+        std::vector<QWPOINT> nodes;
+        pl->GetControlNodePointArray(nodes);
+        j["nodes"] = PointsJson(nodes);
         if (!pl->GetSeriesIndexes().empty()) {
             json refs = json::array();
             for (const POINTINDEX& i : pl->GetSeriesIndexes()) refs.push_back({i.series.id1, i.series.id2, i.series.id3, i.index});
@@ -275,16 +279,22 @@ public:
         const json& a = Arr(obj, path, key);
         std::vector<QWPOINT> out;
         out.reserve(a.size());
+        // The place is spelled out only for a fault: files hold millions of points.
         for (size_t i = 0; i < a.size(); ++i) {
-            const std::string p = path + "/" + key + "/" + std::to_string(i);
             const json& v = a[i];
-            if (!v.is_array() || (v.size() != 2 && v.size() != 4)) Fail(p, "expected [x, y] or [x, y, attribute, attribute]");
-            QWPOINT q(Num(v[0], p + "/0"), Num(v[1], p + "/1"));
+            auto place = [&] { return path + "/" + key + "/" + std::to_string(i); };
+            if (!v.is_array() || (v.size() != 2 && v.size() != 4) || !v[0].is_number() || !v[1].is_number()) {
+                Fail(place(), "expected [x, y] or [x, y, attribute, attribute]");
+            }
+            QWPOINT q(v[0].get<double>(), v[1].get<double>());
+            if (!std::isfinite(q.x) || !std::isfinite(q.y)) Fail(place(), "number out of range");
             if (v.size() == 4) {
-                const int a1 = Int(v[2], p + "/2"), a2 = Int(v[3], p + "/3");
-                if (a1 < 0 || a1 > 255 || a2 < 0 || a2 > 255) Fail(p, "attribute outside 0..255");
-                q.attribute = static_cast<BYTE>(a1);
-                q.secondAttribute = static_cast<BYTE>(a2);
+                if (!v[2].is_number_unsigned() || !v[3].is_number_unsigned() || v[2].get<unsigned>() > 255 ||
+                    v[3].get<unsigned>() > 255) {
+                    Fail(place(), "attribute outside 0..255");
+                }
+                q.attribute = static_cast<BYTE>(v[2].get<unsigned>());
+                q.secondAttribute = static_cast<BYTE>(v[3].get<unsigned>());
             }
             out.push_back(q);
         }
@@ -331,19 +341,23 @@ void ReadLine(const Reader& r, const json& j, const std::string& path, CQWObject
 void ReadPolyline(const Reader& r, const json& j, const std::string& path, CQWObjectPolyline& pl) {
     pl.SetClose(r.Int(j, path, "closed"));
     pl.SetSmooth(r.Int(j, path, "smooth"));
-    std::vector<QWPOINT> buffer = r.Points(j, path, "points");
-    if (buffer.size() % 3 != 0) r.Fail(path + "/points", "not three points per node");
+    const std::vector<QWPOINT> nodes = r.Points(j, path, "nodes");
+    pl.SetPoint(nodes.data(), static_cast<int>(nodes.size()));
     std::vector<POINTINDEX> refs;
     if (r.Has(j, "seriesPoints")) {
         const json& a = r.Arr(j, path, "seriesPoints");
+        refs.reserve(a.size());
         for (size_t i = 0; i < a.size(); ++i) {
-            const std::string p = path + "/seriesPoints/" + std::to_string(i);
-            if (!a[i].is_array() || a[i].size() != 4) r.Fail(p, "expected [id1, id2, id3, index]");
-            refs.emplace_back(POINTSERIESID(r.Int(a[i][0], p), r.Int(a[i][1], p), r.Int(a[i][2], p)), r.Int(a[i][3], p));
+            const json& v = a[i];
+            if (!v.is_array() || v.size() != 4 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+                !v[2].is_number_integer() || !v[3].is_number_integer()) {
+                r.Fail(path + "/seriesPoints/" + std::to_string(i), "expected [id1, id2, id3, index], whole numbers");
+            }
+            refs.emplace_back(POINTSERIESID(v[0].get<int>(), v[1].get<int>(), v[2].get<int>()), v[3].get<int>());
         }
-        if (refs.size() * 3 != buffer.size()) r.Fail(path + "/seriesPoints", "does not match the nodes");
+        if (refs.size() != nodes.size()) r.Fail(path + "/seriesPoints", "does not match the nodes");
     }
-    pl.SetPointBuffer(buffer, refs);
+    pl.SetSeriesIndexes(refs);
 }
 
 void ReadFill(const Reader& r, const json& j, const std::string& path, CQWObjectFill& fill, CQWLayer* layer,
@@ -549,16 +563,65 @@ std::pair<size_t, size_t> LineAndColumn(const std::string& text, size_t byte) {
 
 // JSON has no infinity or NaN: such a number would be written as null and the file
 // could not be read back, so the save is refused naming the place.
-void CheckFinite(const json& j, const std::string& path) {
-    if (j.is_number_float()) {
-        if (!std::isfinite(j.get<double>())) {
-            throw CFileException("map document cannot be stored: at " + path + ": a number is not finite");
+// Empty when every number is finite, else the path of the first one that is not.
+bool FindNonFinite(const json& j, std::string& path) {
+    if (j.is_number_float()) return !std::isfinite(j.get<double>());
+    if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (FindNonFinite(j[i], path)) {
+                path = "/" + std::to_string(i) + path;
+                return true;
+            }
         }
-    } else if (j.is_array()) {
-        for (size_t i = 0; i < j.size(); ++i) CheckFinite(j[i], path + "/" + std::to_string(i));
     } else if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) CheckFinite(it.value(), path + "/" + it.key());
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (FindNonFinite(it.value(), path)) {
+                path = "/" + it.key() + path;
+                return true;
+            }
+        }
     }
+    return false;
+}
+
+void CheckFinite(const json& j) {
+    std::string path;
+    if (FindNonFinite(j, path)) {
+        throw CFileException("map document cannot be stored: at " + path + ": a number is not finite");
+    }
+}
+
+// Objects, and lists of objects, one element a line down to the map objects; each map
+// object, and any list of numbers, on one line. A fault found on reading then names a
+// line that is one object.
+void WriteLines(const json& j, int depth, std::string& out) {
+    constexpr int kObjectDepth = 6;  // root, maps, map, layers, layer, objects
+    const bool listOfObjects = j.is_array() && !j.empty() && j.front().is_object();
+    if (depth >= kObjectDepth || j.empty() || !(j.is_object() || listOfObjects)) {
+        out += j.dump();
+        return;
+    }
+    const std::string indent(depth + 1, ' ');
+    out += j.is_object() ? "{\n" : "[\n";
+    bool first = true;
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!first) out += ",\n";
+            first = false;
+            out += indent;
+            out += json(it.key()).dump();
+            out += ": ";
+            WriteLines(it.value(), depth + 1, out);
+        }
+    } else {
+        for (const json& e : j) {
+            if (!first) out += ",\n";
+            first = false;
+            out += indent;
+            WriteLines(e, depth + 1, out);
+        }
+    }
+    out += "\n" + std::string(depth, ' ') + (j.is_object() ? "}" : "]");
 }
 
 std::string CQWMapFileJson::Save(const CQWMapFile& doc) {
@@ -570,9 +633,12 @@ std::string CQWMapFileJson::Save(const CQWMapFile& doc) {
     json maps = json::array();
     for (const auto& m : doc.m_maps) maps.push_back(MapJson(*m));
     j["maps"] = maps;
-    CheckFinite(j, "");
+    CheckFinite(j);
     try {
-        return j.dump(1);
+        std::string out;
+        WriteLines(j, 0, out);
+        out += "\n";
+        return out;
     } catch (const json::exception& e) {
         // Text that is not UTF-8 cannot be stored; nothing is written.
         throw CFileException(std::string("map document cannot be stored: ") + e.what());

@@ -190,12 +190,10 @@ int CQWObjectPolyline::DeleteNearPoint(double distance) {
     return dropped;
 }
 
-void CQWObjectPolyline::SetPointBuffer(const std::vector<QWPOINT>& buffer, const std::vector<POINTINDEX>& indexes) {
-    if (buffer.size() % 3 != 0) throw CInvalidArgException("control-point buffer not three points per node");
-    if (!indexes.empty() && indexes.size() * 3 != buffer.size()) {
+void CQWObjectPolyline::SetSeriesIndexes(const std::vector<POINTINDEX>& indexes) {
+    if (!indexes.empty() && static_cast<int>(indexes.size()) != GetNodeCount()) {
         throw CInvalidArgException("series identities do not match the nodes");
     }
-    m_buffer = buffer;
     m_seriesIndexes = indexes;
 }
 

@@ -93,9 +93,9 @@ public:
     // kept is dropped; the first and the last node always stay. Returns the nodes dropped.
     int DeleteNearPoint(double distance);
 
-    // Whole control buffer, as stored in files (three points per node); the closed flag
-    // and smoothing switch must be set first. Raises for a size not a multiple of 3.
-    void SetPointBuffer(const std::vector<QWPOINT>& buffer, const std::vector<POINTINDEX>& indexes);
+    // Names the series points the nodes came from (file loading): one per node, or none.
+    // Raises the invalid-argument exception for any other count.
+    void SetSeriesIndexes(const std::vector<POINTINDEX>& indexes);
 
 protected:
     void UpdateControlPoints();

@@ -93,7 +93,7 @@ TEST(MapFileJson, MalformedFileIsRefusedWithItsPlaceAndNothingLoaded) {
         std::string place;  // must appear in the message
     };
     std::string badPoints = good;
-    badPoints.replace(badPoints.find("\"points\""), 8, "\"pointz\"");
+    badPoints.replace(badPoints.find("\"nodes\""), 7, "\"nodez\"");
     std::string badClass = good;
     badClass.replace(badClass.find("CQWObjectRect"), 13, "CQWObjectBlob");
     std::string badPen = good;
@@ -103,7 +103,7 @@ TEST(MapFileJson, MalformedFileIsRefusedWithItsPlaceAndNothingLoaded) {
         {"not JSON at all", "plain text", "line 1, column 1"},
         {"other format", "{\"format\": \"other\", \"version\": 1}", "/format"},
         {"newer version", "{\"format\": \"zelmap-document\", \"version\": 99}", "version 99"},
-        {"missing points", badPoints, "/maps/0/layers/0/objects/0/boundaries/0/0/line: missing \"points\""},
+        {"missing points", badPoints, "/maps/0/layers/0/objects/0/boundaries/0/0/line: missing \"nodes\""},
         {"unknown class", badClass, "unknown object class \"CQWObjectBlob\""},
         {"bad pen text", badPen, "/pen: not a valid style text"},
     };
