@@ -52,14 +52,18 @@ struct Tracer {
     ContourResult& out;
     std::string& error;
 
-    int32_t nv = 0, nt = 0, ne = 0;
-    std::vector<int32_t> tri;     // corners, counter-clockwise
-    std::vector<int32_t> nb;      // triangle across side h; <0: boundary side -(index+1)
-    std::vector<int8_t> nbe;      // side index in that triangle
-    std::vector<int32_t> eid;     // edge of side h
-    std::vector<int32_t> eside;   // one side of each edge
+    int32_t nv = 0, nt = 0;
     std::vector<int32_t> cls;     // band of each node: number of levels <= z
-    std::vector<int64_t> coff;    // first crossing of each edge
+    // One side of a triangle, packed so that a step of the tracing reads one
+    // cache line per triangle.
+    struct Side {
+        int32_t v;    // start node
+        int32_t nb;   // triangle across; <0: boundary side -(index+1)
+        int32_t cof;  // first crossing of the side's edge
+        int32_t nbe;  // side index in the triangle across
+    };
+    std::vector<Side> sd;
+    int64_t ncross = 0;
     std::vector<int32_t> nodePid; // output point of a node, -1 until used
     std::vector<int32_t> cidPid;  // output point of a crossing
     std::vector<double> cgx, cgy; // crossing position for ring geometry (local origin)
@@ -112,21 +116,20 @@ struct Tracer {
     double GX(int32_t ref) const { return ref >= 0 ? m.x[ref] - ox : cgx[-ref - 1]; }
     double GY(int32_t ref) const { return ref >= 0 ? m.y[ref] - oy : cgy[-ref - 1]; }
 
-    int64_t Cid(int32_t e, int j) const {
-        const int32_t h = eside[e];
-        const int32_t a = tri[h], b = tri[3 * (h / 3) + Next3(h % 3)];
-        return coff[e] + (j - std::min(cls[a], cls[b]));
+    // Crossing of side h (nodes a -> b) at level j.
+    int64_t Cid(int32_t h, int32_t a, int32_t b, int j) const {
+        return sd[h].cof + (j - std::min(cls[a], cls[b]));
     }
+    int32_t V(int32_t h) const { return sd[h].v; }
+    int32_t VNext(int32_t h) const { return sd[3 * (h / 3) + Next3(h % 3)].v; }
 
     // The crossing's point; one that falls on a node is the node's point, so
     // lines and bands meeting there share it. For the ring geometry (areas and
     // bridges) such a crossing stays a hair inside its edge, where the value
     // counted as above the level puts it, so rings that share the node's
     // point never touch there.
-    void CrossPoint(int32_t e, int j, int64_t cid) {
+    void CrossPoint(int32_t a, int32_t b, int j, int64_t cid) {
         if (cidPid[cid] >= 0) return;
-        const int32_t h = eside[e];
-        int32_t a = tri[h], b = tri[3 * (h / 3) + Next3(h % 3)];
         if (a > b) std::swap(a, b);  // the same arithmetic from either side
         const double level = lev[j];
         const double t = (level - m.z[a]) / (m.z[b] - m.z[a]);
@@ -178,103 +181,96 @@ bool Tracer::BuildNetwork() {
         oy = *std::min_element(m.y.begin(), m.y.end());
     }
     // Orientation: each triangle by its own sign; flat ones follow the network.
-    tri.assign(m.corners.begin(), m.corners.end());
-    std::vector<double> area(nt);
+    auto area2 = [&](int32_t a, int32_t b, int32_t c) {
+        return (m.x[b] - m.x[a]) * (m.y[c] - m.y[a]) - (m.y[b] - m.y[a]) * (m.x[c] - m.x[a]);
+    };
     double total = 0;
+    for (int32_t t = 0; t < nt; ++t)
+        total += area2(m.corners[3 * t], m.corners[3 * t + 1], m.corners[3 * t + 2]);
+    sd.resize(size_t(3) * nt);
     for (int32_t t = 0; t < nt; ++t) {
-        const int32_t a = tri[3 * t], b = tri[3 * t + 1], c = tri[3 * t + 2];
-        area[t] = (m.x[b] - m.x[a]) * (m.y[c] - m.y[a]) - (m.y[b] - m.y[a]) * (m.x[c] - m.x[a]);
-        total += area[t];
-    }
-    nb.assign(size_t(3) * nt, -1);
-    if (haveNb) std::copy(m.neighbours.begin(), m.neighbours.end(), nb.begin());
-    for (int32_t t = 0; t < nt; ++t) {
-        const bool flip = area[t] < 0 || (area[t] == 0 && total < 0);
-        if (!flip) continue;
-        // Corners (a,c,b): new side 0 is old side 2, side 1 stays, side 2 is old side 0.
-        std::swap(tri[3 * t + 1], tri[3 * t + 2]);
-        std::swap(nb[3 * t], nb[3 * t + 2]);
-    }
-    area.clear();
-    area.shrink_to_fit();
-
-    nbe.assign(size_t(3) * nt, -1);
-    bool ok = haveNb;
-    if (ok) {
-        for (int32_t h = 0; h < 3 * nt && ok; ++h) {
-            const int32_t n = nb[h];
-            if (n < 0) continue;
-            const int32_t t = h / 3, i = h % 3;
-            const int32_t a = tri[h], b = tri[3 * t + Next3(i)];
-            int found = -1;
-            for (int j = 0; j < 3; ++j)
-                if (nb[3 * n + j] == t && tri[3 * n + j] == b && tri[3 * n + Next3(j)] == a)
-                    found = j;
-            if (found < 0) ok = false;
-            else nbe[h] = int8_t(found);
+        const int32_t* c = &m.corners[3 * t];
+        const int32_t* n = haveNb ? &m.neighbours[3 * t] : nullptr;
+        const double a = area2(c[0], c[1], c[2]);
+        Side* s = &sd[3 * t];
+        if (a < 0 || (a == 0 && total < 0)) {
+            // Corners (a,c,b): new side 0 is old side 2, side 1 stays, side 2 is old side 0.
+            s[0] = {c[0], n ? n[2] : -1, -1, -1};
+            s[1] = {c[2], n ? n[1] : -1, -1, -1};
+            s[2] = {c[1], n ? n[0] : -1, -1, -1};
+        } else {
+            for (int i = 0; i < 3; ++i) s[i] = {c[i], n ? n[i] : -1, -1, -1};
         }
+    }
+
+    bool ok = haveNb;
+    for (int32_t h = 0; h < 3 * nt && ok; ++h) {
+        const int32_t n = sd[h].nb;
+        if (n < 0) {
+            sd[h].nb = -1;
+            continue;
+        }
+        const int32_t t = h / 3;
+        const int32_t a = V(h), b = VNext(h);
+        int found = -1;
+        for (int j = 0; j < 3; ++j)
+            if (sd[3 * n + j].nb == t && sd[3 * n + j].v == b && sd[3 * n + Next3(j)].v == a) found = j;
+        if (found < 0) ok = false;
+        else sd[h].nbe = found;
     }
     if (!ok) {
         // Pair each side with the opposite side of the same two nodes.
-        std::fill(nb.begin(), nb.end(), -1);
+        for (Side& side : sd) side.nb = side.nbe = -1;
         std::vector<int32_t> start(size_t(nv) + 1, 0), sides(size_t(3) * nt);
-        for (int32_t h = 0; h < 3 * nt; ++h) ++start[tri[h] + 1];
+        for (int32_t h = 0; h < 3 * nt; ++h) ++start[sd[h].v + 1];
         for (int32_t v = 0; v < nv; ++v) start[v + 1] += start[v];
         std::vector<int32_t> fill(start.begin(), start.end() - 1);
-        for (int32_t h = 0; h < 3 * nt; ++h) sides[fill[tri[h]]++] = h;
+        for (int32_t h = 0; h < 3 * nt; ++h) sides[fill[sd[h].v]++] = h;
         for (int32_t h = 0; h < 3 * nt; ++h) {
-            if (nb[h] >= 0) continue;
+            if (sd[h].nb >= 0) continue;
             const int32_t t = h / 3;
-            const int32_t a = tri[h], b = tri[3 * t + Next3(h % 3)];
+            const int32_t a = V(h), b = VNext(h);
             if (a == b) continue;
             for (int32_t k = start[b]; k < start[b + 1]; ++k) {
                 const int32_t g = sides[k];
                 const int32_t u = g / 3;
-                if (u == t || nb[g] >= 0) continue;
-                if (tri[3 * u + Next3(g % 3)] != a) continue;
-                nb[h] = u;
-                nbe[h] = int8_t(g % 3);
-                nb[g] = t;
-                nbe[g] = int8_t(h % 3);
+                if (u == t || sd[g].nb >= 0 || VNext(g) != a) continue;
+                sd[h].nb = u;
+                sd[h].nbe = g % 3;
+                sd[g].nb = t;
+                sd[g].nbe = h % 3;
                 break;
             }
         }
     }
 
-    // Edges, and boundary sides numbered into nb.
-    eid.assign(size_t(3) * nt, -1);
-    eside.clear();
-    eside.reserve(size_t(3) * nt / 2 + 16);
-    for (int32_t h = 0; h < 3 * nt; ++h) {
-        if (eid[h] >= 0) continue;
-        const int32_t e = int32_t(eside.size());
-        eside.push_back(h);
-        eid[h] = e;
-        if (nb[h] >= 0) {
-            eid[3 * nb[h] + nbe[h]] = e;
-        } else {
-            nb[h] = -int32_t(bside.size()) - 1;
-            bside.push_back(h);
-        }
-    }
-    ne = int32_t(eside.size());
-
     cls.resize(nv);
     for (int32_t v = 0; v < nv; ++v)
         cls[v] = int32_t(std::upper_bound(lev.begin(), lev.end(), m.z[v]) - lev.begin());
-    coff.resize(size_t(ne) + 1);
-    coff[0] = 0;
-    for (int32_t e = 0; e < ne; ++e) {
-        const int32_t h = eside[e];
-        const int32_t a = tri[h], b = tri[3 * (h / 3) + Next3(h % 3)];
-        coff[e + 1] = coff[e] + std::abs(cls[a] - cls[b]);
+    // First crossing of every edge (both sides share it), and boundary sides
+    // numbered into nb.
+    ncross = 0;
+    for (int32_t h = 0; h < 3 * nt; ++h) {
+        Side& side = sd[h];
+        if (side.nb >= 0) {
+            const int32_t partner = 3 * side.nb + side.nbe;
+            if (partner < h) {
+                side.cof = sd[partner].cof;
+                continue;
+            }
+        } else {
+            side.nb = -int32_t(bside.size()) - 1;
+            bside.push_back(h);
+        }
+        side.cof = int32_t(ncross);
+        ncross += std::abs(cls[side.v] - cls[VNext(h)]);
+        if (ncross >= std::numeric_limits<int32_t>::max()) return Fail("too many contour crossings");
     }
-    if (coff[ne] >= std::numeric_limits<int32_t>::max()) return Fail("too many contour crossings");
     nodePid.assign(nv, -1);
-    cidPid.assign(size_t(coff[ne]), -1);
-    cgx.assign(size_t(coff[ne]), 0.0);
-    cgy.assign(size_t(coff[ne]), 0.0);
-    crossLine.assign(size_t(coff[ne]), -1);
+    cidPid.assign(size_t(ncross), -1);
+    cgx.assign(size_t(ncross), 0.0);
+    cgy.assign(size_t(ncross), 0.0);
+    crossLine.assign(size_t(ncross), -1);
     return true;
 }
 
@@ -283,22 +279,28 @@ bool Tracer::BuildNetwork() {
 // leaves where it rises.
 bool Tracer::TraceOneLine(int32_t t, int i, int j) {
     const int32_t line = int32_t(lineLevel.size());
-    const int64_t c0 = Cid(eid[3 * t + i], j);
+    const int32_t h0 = 3 * t + i;
+    const int32_t a0 = V(h0), b0 = VNext(h0);
+    const int64_t c0 = Cid(h0, a0, b0, j);
     crossLine[c0] = line;
-    CrossPoint(eid[3 * t + i], j, c0);
+    CrossPoint(a0, b0, j, c0);
     lineCid.push_back(int32_t(c0));
     bool closed = false;
     for (int64_t guard = 0;; ++guard) {
-        if (guard > int64_t(cidPid.size())) return Fail("contour tracing did not end");
+        if (guard > ncross) return Fail("contour tracing did not end");
         int mside = -1;
+        int32_t ma = 0, mb = 0;
         for (int k = 1; k <= 2; ++k) {
             const int s = (i + k) % 3;
-            const int32_t a = tri[3 * t + s], b = tri[3 * t + Next3(s)];
-            if (cls[a] <= j && j < cls[b]) mside = s;
+            const int32_t a = sd[3 * t + s].v, b = sd[3 * t + Next3(s)].v;
+            if (cls[a] <= j && j < cls[b]) {
+                mside = s;
+                ma = a;
+                mb = b;
+            }
         }
         if (mside < 0) return Fail("inconsistent triangle neighbours");
-        const int32_t e = eid[3 * t + mside];
-        const int64_t c = Cid(e, j);
+        const int64_t c = Cid(3 * t + mside, ma, mb, j);
         if (c == c0) {
             lineCid.push_back(int32_t(c0));
             closed = true;
@@ -306,12 +308,12 @@ bool Tracer::TraceOneLine(int32_t t, int i, int j) {
         }
         if (crossLine[c] >= 0) return Fail("inconsistent triangle neighbours");
         crossLine[c] = line;
-        CrossPoint(e, j, c);
+        CrossPoint(ma, mb, j, c);
         lineCid.push_back(int32_t(c));
-        const int32_t n = nb[3 * t + mside];
-        if (n < 0) break;
-        i = nbe[3 * t + mside];
-        t = n;
+        const Side& exitSide = sd[3 * t + mside];
+        if (exitSide.nb < 0) break;
+        i = exitSide.nbe;
+        t = exitSide.nb;
     }
     lineOff.push_back(int64_t(lineCid.size()));
     lineLevel.push_back(j);
@@ -323,26 +325,21 @@ bool Tracer::TraceOneLine(int32_t t, int i, int j) {
 bool Tracer::TraceLines() {
     // Open lines start where the level falls along a boundary side.
     for (int32_t h : bside) {
-        const int32_t t = h / 3, i = h % 3;
-        const int32_t a = tri[h], b = tri[3 * t + Next3(i)];
+        const int32_t a = V(h), b = VNext(h);
         for (int j = cls[b]; j < cls[a]; ++j)
-            if (!TraceOneLine(t, i, j)) return false;
+            if (!TraceOneLine(h / 3, h % 3, j)) return false;
     }
-    // What is left are closed lines.
-    for (int32_t e = 0; e < ne; ++e) {
-        if (coff[e + 1] == coff[e]) continue;
-        const int32_t h = eside[e];
-        const int32_t t = h / 3, i = h % 3;
-        const int32_t a = tri[h], b = tri[3 * t + Next3(i)];
+    // What is left are closed lines; each edge is looked at from one side.
+    for (int32_t h = 0; h < 3 * nt; ++h) {
+        const Side& side = sd[h];
+        if (side.nb < 0 || 3 * side.nb + side.nbe < h) continue;
+        const int32_t a = side.v, b = VNext(h);
+        if (cls[a] == cls[b]) continue;
         const int lo = std::min(cls[a], cls[b]), hi = std::max(cls[a], cls[b]);
         for (int j = lo; j < hi; ++j) {
-            if (crossLine[coff[e] + (j - lo)] >= 0) continue;
-            if (cls[a] > cls[b]) {
-                if (!TraceOneLine(t, i, j)) return false;
-            } else {
-                if (nb[h] < 0) return Fail("inconsistent triangle neighbours");
-                if (!TraceOneLine(nb[h], nbe[h], j)) return false;
-            }
+            if (crossLine[side.cof + (j - lo)] >= 0) continue;
+            if (!(cls[a] > cls[b] ? TraceOneLine(h / 3, h % 3, j) : TraceOneLine(side.nb, side.nbe, j)))
+                return false;
         }
     }
     return true;
@@ -356,19 +353,19 @@ bool Tracer::BuildStretches() {
         int32_t t = bside[k] / 3;
         int s = Next3(bside[k] % 3);
         int64_t guard = 0;
-        while (nb[3 * t + s] >= 0) {
-            const int32_t n = nb[3 * t + s];
-            s = Next3(nbe[3 * t + s]);
-            t = n;
+        while (sd[3 * t + s].nb >= 0) {
+            const Side& across = sd[3 * t + s];
+            s = Next3(across.nbe);
+            t = across.nb;
             if (++guard > nt) return Fail("boundary walk did not end");
         }
-        bnext[k] = -nb[3 * t + s] - 1;
+        bnext[k] = -sd[3 * t + s].nb - 1;
     }
-    stretchOfStartCid.assign(cidPid.size(), -1);
+    stretchOfStartCid.assign(size_t(ncross), -1);
     std::vector<uint8_t> seen(nb0, 0);
     std::vector<int32_t> loop;
-    auto from = [&](int32_t k) { return tri[bside[k]]; };
-    auto to = [&](int32_t k) { return tri[3 * (bside[k] / 3) + Next3(bside[k] % 3)]; };
+    auto from = [&](int32_t k) { return V(bside[k]); };
+    auto to = [&](int32_t k) { return VNext(bside[k]); };
     for (int32_t k0 = 0; k0 < nb0; ++k0) {
         if (seen[k0]) continue;
         loop.clear();
@@ -402,17 +399,17 @@ bool Tracer::BuildStretches() {
         };
         for (int32_t k : loop) {
             const int32_t a = from(k), b = to(k);
-            const int32_t e = eid[bside[k]];
+            const int64_t cof = sd[bside[k]].cof;
             const int lo = std::min(cls[a], cls[b]);
             if (cls[a] < cls[b]) {
                 for (int j = cls[a]; j < cls[b]; ++j) {
-                    const int64_t c = coff[e] + (j - lo);
+                    const int64_t c = cof + (j - lo);
                     if (firstCid >= 0) close(c);
                     open(c, j + 1);
                 }
             } else {
                 for (int j = cls[a] - 1; j >= cls[b]; --j) {
-                    const int64_t c = coff[e] + (j - lo);
+                    const int64_t c = cof + (j - lo);
                     if (firstCid >= 0) close(c);
                     open(c, j);
                 }
@@ -507,8 +504,13 @@ void Tracer::BridgeAndEmit() {
     const int32_t nr = int32_t(ringBand.size());
     const int nbands = int(lev.size()) + 1;
     const double above = CContourBandTracer::AboveValue(lev);
-    auto X = [&](int64_t g) { return GX(ringRef[g]); };
-    auto Y = [&](int64_t g) { return GY(ringRef[g]); };
+    std::vector<double> vx(ringRef.size()), vy(ringRef.size());
+    for (size_t g = 0; g < ringRef.size(); ++g) {
+        vx[g] = GX(ringRef[g]);
+        vy[g] = GY(ringRef[g]);
+    }
+    auto X = [&](int64_t g) { return vx[g]; };
+    auto Y = [&](int64_t g) { return vy[g]; };
     auto len = [&](int32_t r) { return int32_t(ringOff[r + 1] - ringOff[r]); };
 
     // 1 outer, -1 hole, 0 no area.
