@@ -19,7 +19,8 @@
 #include "platform/mapdoc/ObjectFactory.h"
 #include "platform/style/LinePosition.h"
 
-using nlohmann::json;
+// Keys stay in the order written, so "format" and "version" open every file.
+using json = nlohmann::ordered_json;
 
 class CQWMapFileJson {
 public:
