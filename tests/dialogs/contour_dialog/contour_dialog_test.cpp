@@ -4,6 +4,7 @@
 
 #include "dialogs/ContourDialog.h"
 #include "dialogs/StepGrid.h"
+#include "platform/framework/Exceptions.h"
 #include "model/XmlAttribute.h"
 #include "platform/config/RecordFile.h"
 #include "tests/dialogs/contour_dialog/StepDialogFixture.h"
@@ -391,6 +392,78 @@ TEST_F(ContourDialogTest, StringRecordFileMergesLikeTheOptionsFile) {
     CContourDialog reread;
     ASSERT_EQ(reread.LoadStringDataFromFile(), 1);
     EXPECT_EQ(Texts(reread.m_SavedStepValueArray), (std::vector<std::string>{"C", "B", "A", "D"}));
+}
+
+TEST_F(ContourDialogTest, HiddenLevelButtonMakesLevelsByPositionAndRefusesBadOnes) {
+    CContourDialog dlg;
+    dlg.SetValueRange(0, 100);
+    ui->AnswerDialog(kDialog)
+        .Do([](CDialog& d) {
+            d.SetDlgItemText(6515, "0");
+            d.SetDlgItemText(6525, "1");
+            d.SetDlgItemText(6532, "0.1");
+            Dlg(d).OnButtonCreate();
+            const auto& s = Dlg(d).m_StepValueArray;
+            ASSERT_EQ(s.size(), 11u);
+            EXPECT_EQ(s.back().dValue, 1.0);
+            EXPECT_EQ(Dlg(d).m_dStopValue, 1.0);
+            EXPECT_EQ(s.front().byteLineColorCal, 0);
+            EXPECT_EQ(s.back().byteFillColorCal, 0);
+            EXPECT_EQ(Dlg(d).m_GridCtrl.GetItemText(11, 1), "1.0");
+            d.SetDlgItemText(6525, "-1");
+            Dlg(d).OnButtonCreate();
+            EXPECT_EQ(Dlg(d).m_StepValueArray.size(), 11u);
+        })
+        .Press(IDCANCEL);
+    ui->ExpectMessage("数据最大最小值不合理，可能没有数据存在!");
+    dlg.DoModal();
+}
+
+TEST_F(ContourDialogTest, HiddenStyleButtonRestylesEveryFewRows) {
+    CContourDialog dlg;
+    dlg.SetFloatValue(0);
+    std::vector<CONTOURSTEPVALUE> steps;
+    for (int i = 0; i < 6; ++i) steps.push_back(Step(i, std::to_string(i).c_str()));
+    dlg.SetStepValueArray(steps);
+    QWLOGBRUSH green;
+    green.lbColor = RGB(0, 255, 0);
+    ui->AnswerDialog(kDialog)
+        .Do([](CDialog& d) {
+            d.ComboBox(6506).SetCurSel(1);
+            d.SetDlgItemText(6529, "1");
+            Dlg(d).OnButtonChangeFill();
+        })
+        .Press(IDCANCEL);
+    ui->AnswerFillStyle(green);
+    dlg.DoModal();
+    std::vector<COLORREF> colours;
+    for (int row = 1; row <= 6; ++row) {
+        QWLOGBRUSH b;
+        dlg.m_GridCtrl.GetItemLOGGRAPH(row, 4, b);
+        colours.push_back(b.lbColor);
+    }
+    const COLORREF grey = 0;  // the fixture steps are black
+    EXPECT_EQ(colours, (std::vector<COLORREF>{grey, RGB(0, 255, 0), grey, RGB(0, 255, 0), grey, RGB(0, 255, 0)}));
+    EXPECT_EQ(ui->TranscriptOf("brush").front().rfind("brush 等值线填充", 0), 0u);
+}
+
+TEST_F(ContourDialogTest, LongCategoryTextIsCutAtACharacterBoundary) {
+    CContourDialog dlg;
+    dlg.SetFloatValue(0);
+    dlg.SetStepValueArray({Step(0, "A")});
+    std::string longText;
+    for (int i = 0; i < 50; ++i) longText += "砂";  // 150 bytes
+    ui->AnswerDialog(kDialog)
+        .Do([&](CDialog& d) { EXPECT_TRUE(Dlg(d).m_GridCtrl.EditCell(1, 1, longText)); })
+        .Press(IDOK);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_StepValueArray[0].GetText(), longText.substr(0, 126));
+}
+
+TEST_F(ContourDialogTest, RowOutsideTheListRaises) {
+    CContourDialog dlg;
+    EXPECT_THROW(dlg.FillValueToGrid(0), CInvalidArgException);
+    EXPECT_THROW(dlg.GetValueFromGrid(-1), CInvalidArgException);
 }
 
 }  // namespace
