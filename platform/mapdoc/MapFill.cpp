@@ -17,7 +17,10 @@ CQWObjectLine* CQWFillBoundary::Part::Line() const {
 CQWFillBoundary::CQWFillBoundary(const CQWFillBoundary& other) {
     for (const Part& p : other.m_parts) {
         Part copy;
-        if (p.owned) copy.owned.reset(static_cast<CQWObjectLine*>(p.owned->Clone().release()));
+        if (p.owned) {
+            copy.owned.reset(static_cast<CQWObjectLine*>(p.owned->Clone().release()));
+            copy.owned->m_owned = true;
+        }
         copy.borrowed = p.borrowed;
         copy.head = p.head;
         copy.end = p.end;
@@ -27,15 +30,18 @@ CQWFillBoundary::CQWFillBoundary(const CQWFillBoundary& other) {
 
 int CQWFillBoundary::AddObject(CQWObject* object) {
     auto* line = dynamic_cast<CQWObjectLine*>(object);
-    if (!line) {
-        delete object;
-        throw CInvalidArgException("a fill boundary holds lines only");
-    }
+    if (!line) throw CInvalidArgException("a fill boundary holds lines only");
+    if (line->m_owned) throw CInvalidArgException("fill boundary line already has a holder");
     return AddObject(std::unique_ptr<CQWObjectLine>(line));
 }
 
 int CQWFillBoundary::AddObject(std::unique_ptr<CQWObjectLine> line) {
     if (!line) throw CInvalidArgException("null fill boundary line");
+    if (line->m_owned) {
+        line.release();  // its holder still owns it
+        throw CInvalidArgException("fill boundary line already has a holder");
+    }
+    line->m_owned = true;
     Part p;
     p.owned = std::move(line);
     m_parts.push_back(std::move(p));

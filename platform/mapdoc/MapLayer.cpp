@@ -48,6 +48,7 @@ void CQWLayer::CheckInsert(int index, const CQWObject* object) const {
     if (CQWLayer* owner = object->m_ownerLayer) {
         throw CInvalidArgException("object already belongs to layer " + owner->GetName());
     }
+    if (object->m_owned) throw CInvalidArgException("object already belongs to a block or a fill");
     CheckIndex("layer insert place", index, GetObjectCount() + 1);
 }
 
@@ -65,11 +66,12 @@ int CQWLayer::InsertObject(int index, std::unique_ptr<CQWObject> object) {
     try {
         CheckInsert(index, object.get());
     } catch (...) {
-        if (object && object->m_ownerLayer) object.release();  // another layer still owns it
+        if (object && object->m_owned) object.release();  // its holder still owns it
         throw;
     }
     if (object->GetLayer() != this) object->SetLayer(this);
     object->m_ownerLayer = this;
+    object->m_owned = true;
     m_objects.insert(m_objects.begin() + index, std::move(object));
     return index;
 }
@@ -89,6 +91,7 @@ std::unique_ptr<CQWObject> CQWLayer::RemoveObject(int index) {
     std::unique_ptr<CQWObject> out = std::move(m_objects[index]);
     m_objects.erase(m_objects.begin() + index);
     out->m_ownerLayer = nullptr;
+    out->m_owned = false;
     Forget(out.get());
     return out;
 }

@@ -52,13 +52,24 @@ QW_IMPLEMENT_OBJECT(CQWObjectText, CQWObject)
 QW_IMPLEMENT_OBJECT(CQWObjectBlock, CQWObject)
 
 CQWObjectBlock::CQWObjectBlock(const CQWObjectBlock& other) : CQWObject(other) {
-    for (const auto& m : other.m_members) m_members.push_back(m->Clone());
+    for (const auto& m : other.m_members) {
+        m_members.push_back(m->Clone());
+        m_members.back()->m_owned = true;
+    }
 }
 
-int CQWObjectBlock::AddObject(CQWObject* object) { return AddObject(std::unique_ptr<CQWObject>(object)); }
+int CQWObjectBlock::AddObject(CQWObject* object) {
+    if (object && object->m_owned) throw CInvalidArgException("block member already has a holder");
+    return AddObject(std::unique_ptr<CQWObject>(object));
+}
 
 int CQWObjectBlock::AddObject(std::unique_ptr<CQWObject> object) {
     if (!object) throw CInvalidArgException("null block member");
+    if (object->m_owned || object.get() == this) {
+        object.release();  // its holder (or the block itself) still owns it
+        throw CInvalidArgException("block member already has a holder");
+    }
+    object->m_owned = true;
     if (object->GetLayer() != GetLayer()) object->SetLayer(GetLayer());
     m_members.push_back(std::move(object));
     return GetObjectCount() - 1;

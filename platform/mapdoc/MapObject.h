@@ -82,13 +82,20 @@ public:
     // must not outlive it unnoticed (fill boundaries that borrow a piece of a line).
     std::shared_ptr<CQWObject* const> GetLifeToken() const { return m_life; }
 
+    // True while a layer, a block or a fill boundary holds the object; such an object
+    // cannot be given to another holder.
+    bool IsOwned() const { return m_owned; }
+
 private:
     friend class CQWLayer;
+    friend class CQWObjectBlock;
+    friend class CQWFillBoundary;
     std::string m_name;
     std::string m_typeName;
     bool m_visible = true;
     CQWLayer* m_layer = nullptr;
     CQWLayer* m_ownerLayer = nullptr;  // the layer that holds the object, set by the layer
+    bool m_owned = false;
     CQWPropertyManager m_properties;
     std::shared_ptr<CQWObject*> m_life;
 };

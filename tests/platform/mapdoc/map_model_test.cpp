@@ -338,7 +338,16 @@ TEST(CQWFillBoundary, RingOfOwnedLinesAndBorrowedPieces) {
     EXPECT_TRUE(ring.IsLinePiece(0, head, end));
     EXPECT_EQ(head, 0.5);
     EXPECT_FALSE(ring.IsLinePiece(1, head, end));
-    EXPECT_THROW(ring.AddObject(new CQWObjectPoint()), CInvalidArgException);
+    CQWObjectPoint point;
+    EXPECT_THROW(ring.AddObject(&point), CInvalidArgException);  // refused, still the caller's
+    // A line that a holder owns cannot be given to another one.
+    CQWObjectLine* own = ring.GetObjectG(1);
+    EXPECT_TRUE(own->IsOwned());
+    EXPECT_THROW(layer->AddObject(own), CInvalidArgException);
+    EXPECT_THROW(ring.AddObject(own), CInvalidArgException);
+    CQWObjectBlock block;
+    EXPECT_THROW(block.AddObject(own), CInvalidArgException);
+    EXPECT_EQ(ring.GetObjectCount(), 2);
 
     // The borrowed line is deleted: its piece leaves the ring, nothing dangles.
     layer->DeleteObject(topLine);
