@@ -577,4 +577,17 @@ TEST_F(ContourSettingsTest, DeleteAllEmptiesTheListAndDecimals) {
     EXPECT_EQ(dlg.m_GridCtrl.GetRowCount(), 1);
 }
 
+TEST_F(ContourSettingsTest, ExportFailureIsReported) {
+    ConfigureValid();
+    TempFolder::Write(work / "plain_file", "x");  // a file where the folder would be
+    const std::string path = (work / "plain_file" / "scale.Clr").string();
+    CDialogContour dlg;
+    Prepare(dlg);
+    ui->AnswerDialog(kDialog).Click(6575).Press(IDCANCEL);
+    ui->AnswerFile(path);
+    ui->ExpectMessage("色标文件保存失败: " + path);
+    dlg.DoModal();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 }  // namespace
