@@ -90,7 +90,7 @@ void CQWObjectPolyline::InsertPoint(int index, FLOATPOINT point) { InsertPoint(i
 void CQWObjectPolyline::InsertPoint(int index, const QWPOINT& point) {
     CheckIndex("polyline insert place", index, GetNodeCount() + 1);
     m_buffer.insert(m_buffer.begin() + 3 * index, {point, point, point});
-    Touched();
+    Touched(index);
 }
 
 void CQWObjectPolyline::SetPoint(const QWPOINT* points, int count) {
@@ -114,7 +114,7 @@ void CQWObjectPolyline::SetPoint(int index, FLOATPOINT point) {
         m_buffer[3 * index + k].x = point.x;
         m_buffer[3 * index + k].y = point.y;
     }
-    Touched();
+    Touched(index);
 }
 
 void CQWObjectPolyline::SetPoint(const CQWSegment* segment) {
@@ -137,7 +137,7 @@ void CQWObjectPolyline::SetPoint(const CQWSegment* segment) {
 void CQWObjectPolyline::DeletePoint(int index) {
     CheckIndex("polyline node", index, GetNodeCount());
     m_buffer.erase(m_buffer.begin() + 3 * index, m_buffer.begin() + 3 * index + 3);
-    Touched();
+    Touched(index);
 }
 
 void CQWObjectPolyline::RemoveAllPoints() {
@@ -167,7 +167,7 @@ void CQWObjectPolyline::SetSmooth(int smooth) {
 void CQWObjectPolyline::NoSmoothNode(int index) {
     CheckIndex("polyline node", index, GetNodeCount());
     for (int k = 0; k < 3; ++k) m_buffer[3 * index + k].secondAttribute |= QW_NODE_NOSMOOTH;
-    UpdateControlPoints();
+    UpdateNode(index);
 }
 
 int CQWObjectPolyline::IsNoSmoothNode(int index) const {
@@ -198,28 +198,39 @@ void CQWObjectPolyline::SetSeriesIndexes(const std::vector<POINTINDEX>& indexes)
 }
 
 void CQWObjectPolyline::UpdateControlPoints() {
+    for (int i = 0; i < GetNodeCount(); ++i) UpdateNode(i);
+}
+
+void CQWObjectPolyline::UpdateAround(int at) {
     const int n = GetNodeCount();
-    for (int i = 0; i < n; ++i) {
-        QWPOINT& in = m_buffer[3 * i];
-        const QWPOINT& node = m_buffer[3 * i + 1];
-        QWPOINT& out = m_buffer[3 * i + 2];
-        const bool end = !m_closed && (i == 0 || i == n - 1);
-        const bool straight = !m_smooth || end || n < 3 || (node.secondAttribute & QW_NODE_NOSMOOTH);
-        double dx = 0, dy = 0;
-        if (!straight) {
-            // Catmull-Rom tangent: the curve passes through every node and turns smoothly.
-            const QWPOINT& prev = m_buffer[3 * ((i + n - 1) % n) + 1];
-            const QWPOINT& next = m_buffer[3 * ((i + 1) % n) + 1];
-            dx = (next.x - prev.x) / 6;
-            dy = (next.y - prev.y) / 6;
-        }
-        in.x = node.x - dx;
-        in.y = node.y - dy;
-        out.x = node.x + dx;
-        out.y = node.y + dy;
-        in.attribute = out.attribute = node.attribute;
-        in.secondAttribute = out.secondAttribute = node.secondAttribute;
+    if (n == 0) return;
+    for (int k : {at - 1, at, at + 1, 0, n - 1}) {
+        const int i = m_closed ? ((k % n) + n) % n : k;
+        if (i >= 0 && i < n) UpdateNode(i);
     }
+}
+
+void CQWObjectPolyline::UpdateNode(int i) {
+    const int n = GetNodeCount();
+    QWPOINT& in = m_buffer[3 * i];
+    const QWPOINT& node = m_buffer[3 * i + 1];
+    QWPOINT& out = m_buffer[3 * i + 2];
+    const bool end = !m_closed && (i == 0 || i == n - 1);
+    const bool straight = !m_smooth || end || n < 3 || (node.secondAttribute & QW_NODE_NOSMOOTH);
+    double dx = 0, dy = 0;
+    if (!straight) {
+        // Catmull-Rom tangent: the curve passes through every node and turns smoothly.
+        const QWPOINT& prev = m_buffer[3 * ((i + n - 1) % n) + 1];
+        const QWPOINT& next = m_buffer[3 * ((i + 1) % n) + 1];
+        dx = (next.x - prev.x) / 6;
+        dy = (next.y - prev.y) / 6;
+    }
+    in.x = node.x - dx;
+    in.y = node.y - dy;
+    out.x = node.x + dx;
+    out.y = node.y + dy;
+    in.attribute = out.attribute = node.attribute;
+    in.secondAttribute = out.secondAttribute = node.secondAttribute;
 }
 
 // ---- CQWObjectContour ----

@@ -98,8 +98,13 @@ public:
     void SetSeriesIndexes(const std::vector<POINTINDEX>& indexes);
 
 protected:
+    // All nodes' controls, or only those that a change at node `at` can reach (its
+    // neighbours and the two ends), so that building a line point by point stays linear.
     void UpdateControlPoints();
+    void UpdateNode(int index);
+    void UpdateAround(int at);
     void Touched() { m_seriesIndexes.clear(); UpdateControlPoints(); }
+    void Touched(int at) { m_seriesIndexes.clear(); UpdateAround(at); }
 
     bool m_smooth = true;
     std::vector<POINTINDEX> m_seriesIndexes;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <random>
 #include <thread>
 
 #include "MapDocFixture.h"
@@ -217,6 +218,34 @@ TEST(CQWObjectPolyline, LayerSmoothingSwitchDecidesAtAttachTime) {
     smooth->NoSmoothNode(1);
     EXPECT_EQ(smooth->IsNoSmoothNode(1), 1);
     EXPECT_EQ(smooth->GetPointBuffer()[5], QWPOINT(10, 10));
+}
+
+TEST(CQWObjectPolyline, EditsPointByPointSmoothAsAWholeLineWould) {
+    // Differential: after every random edit, the controls kept up node by node equal
+    // those of a full recomputation (switching smoothing off and on again).
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coord(-100, 100);
+    for (int closed = 0; closed < 2; ++closed) {
+        CQWObjectPolyline line;
+        line.SetClose(closed);
+        for (int step = 0; step < 400; ++step) {
+            const int n = line.GetNodeCount();
+            const int op = n < 2 ? 0 : static_cast<int>(rng() % 4);
+            const FLOATPOINT p(coord(rng), coord(rng));
+            if (op == 0) line.InsertPoint(static_cast<int>(rng() % (n + 1)), p);
+            else if (op == 1) line.DeletePoint(static_cast<int>(rng() % n));
+            else if (op == 2) line.SetPoint(static_cast<int>(rng() % n), p);
+            else if (rng() % 5 == 0) line.NoSmoothNode(static_cast<int>(rng() % n));
+            else line.AddPoint(p);
+            CQWObjectPolyline whole(line);
+            whole.SetSmooth(0);
+            whole.SetSmooth(1);
+            ASSERT_EQ(whole.GetPointBufferSize(), line.GetPointBufferSize());
+            for (int k = 0; k < line.GetPointBufferSize(); ++k) {
+                ASSERT_EQ(whole.GetPointBuffer()[k], line.GetPointBuffer()[k]) << "closed " << closed << " step " << step << " k " << k;
+            }
+        }
+    }
 }
 
 TEST(PointSeries, LinesBuiltFromSeriesAndSegments) {
