@@ -57,7 +57,7 @@ PointGrid::PointGrid(const std::vector<HardDatum>& data) : m_data(data) {
     Box b;
     for (const HardDatum& d : data) b.Add(d.x, d.y);
     if (data.empty()) b = {0, 0, 1, 1};
-    GridShape(b, data.size(), 2.0, m_cell, m_nx, m_ny);
+    GridShape(b, data.size(), 3.0, m_cell, m_nx, m_ny);
     m_x0 = b.x0;
     m_y0 = b.y0;
     m_first.assign(static_cast<std::size_t>(m_nx) * m_ny + 1, 0);
@@ -70,8 +70,14 @@ PointGrid::PointGrid(const std::vector<HardDatum>& data) : m_data(data) {
     }
     for (std::size_t c = 1; c < m_first.size(); ++c) m_first[c] += m_first[c - 1];
     m_items.resize(data.size());
+    m_xy.resize(2 * data.size());
     std::vector<int> fill(m_first.begin(), m_first.end() - 1);
-    for (std::size_t i = 0; i < data.size(); ++i) m_items[fill[cellOf[i]]++] = static_cast<int>(i);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const int e = fill[cellOf[i]]++;
+        m_items[e] = static_cast<int>(i);
+        m_xy[2 * e] = data[i].x;
+        m_xy[2 * e + 1] = data[i].y;
+    }
 }
 
 void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double, int>>& out) const {
@@ -81,26 +87,33 @@ void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double,
     const int cy = Clamp(static_cast<int>(std::floor((y - m_y0) / m_cell)), 0, m_ny - 1);
     // Distance from the query to the outside of its (clamped) cell block of radius r.
     const double lx = x - (m_x0 + cx * m_cell), ly = y - (m_y0 + cy * m_cell);
-    auto heapLess = [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a < b; };
+    // A short sorted list beats a heap for a dozen neighbours.
+    out.reserve(k + 1);
+    double worst = HUGE_VAL;
     const int maxR = std::max(m_nx, m_ny);
+    auto visit = [&](int gx, int gy) {
+        if (gx < 0 || gy < 0 || gx >= m_nx || gy >= m_ny) return;
+        const bool full = static_cast<int>(out.size()) == k;
+        if (full) {
+            const double ox = m_x0 + gx * m_cell, oy = m_y0 + gy * m_cell;
+            const double dx = std::max({ox - x, 0.0, x - ox - m_cell}), dy = std::max({oy - y, 0.0, y - oy - m_cell});
+            if (dx * dx + dy * dy >= worst) return;
+        }
+        const int c = gy * m_nx + gx;
+        for (int e = m_first[c]; e < m_first[c + 1]; ++e) {
+            const double dx = m_xy[2 * e] - x, dy = m_xy[2 * e + 1] - y, d = dx * dx + dy * dy;
+            if (static_cast<int>(out.size()) == k) {
+                if (d >= worst) continue;
+                out.pop_back();
+            }
+            auto at = out.end();
+            while (at != out.begin() && (at - 1)->first > d) --at;
+            out.insert(at, {d, m_items[e]});
+            if (static_cast<int>(out.size()) == k) worst = out.back().first;
+        }
+    };
     for (int r = 0; r <= maxR; ++r) {
         const int x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
-        auto visit = [&](int gx, int gy) {
-            if (gx < 0 || gy < 0 || gx >= m_nx || gy >= m_ny) return;
-            const int c = gy * m_nx + gx;
-            for (int e = m_first[c]; e < m_first[c + 1]; ++e) {
-                const int i = m_items[e];
-                const double dx = m_data[i].x - x, dy = m_data[i].y - y, d = dx * dx + dy * dy;
-                if (static_cast<int>(out.size()) < k) {
-                    out.push_back({d, i});
-                    std::push_heap(out.begin(), out.end(), heapLess);
-                } else if (d < out.front().first) {
-                    std::pop_heap(out.begin(), out.end(), heapLess);
-                    out.back() = {d, i};
-                    std::push_heap(out.begin(), out.end(), heapLess);
-                }
-            }
-        };
         for (int gx = x0; gx <= x1; ++gx) {
             visit(gx, y0);
             if (y1 != y0) visit(gx, y1);
@@ -111,12 +124,12 @@ void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double,
         }
         if (x0 <= 0 && y0 <= 0 && x1 >= m_nx - 1 && y1 >= m_ny - 1) break;  // the whole grid is seen
         if (static_cast<int>(out.size()) == k) {
-            // Everything beyond ring r is at least this far away.
-            const double reach = std::min({lx + r * m_cell, (r + 1) * m_cell - lx, ly + r * m_cell, (r + 1) * m_cell - ly});
-            if (reach > 0 && reach * reach >= out.front().first) break;
+            // Everything beyond ring r is at least this far away; sides past the grid's edge hold nothing.
+            const double reach = std::min({x0 > 0 ? lx + r * m_cell : HUGE_VAL, x1 < m_nx - 1 ? (r + 1) * m_cell - lx : HUGE_VAL,
+                                           y0 > 0 ? ly + r * m_cell : HUGE_VAL, y1 < m_ny - 1 ? (r + 1) * m_cell - ly : HUGE_VAL});
+            if (reach * reach >= worst) break;
         }
     }
-    std::sort_heap(out.begin(), out.end(), heapLess);
 }
 
 NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
@@ -740,7 +753,7 @@ bool Interpolator::Run(unsigned method, unsigned smoothFactor, int smoothCount, 
     if (!Validate()) return false;
     if (m_nodes.empty()) return Fail("没有节点");
     if (m_data.empty()) return Fail("没有有效的插值数据");
-    GroupCopies();
+    if (method == kMethodDiscreteSmooth || (smoothFactor > 0 && smoothCount > 0)) GroupCopies();
     if (m_progress) m_progress->SetPos(1, "正在求解...");
     std::vector<double> z(m_nodes.size(), 0);
     bool ok = false;

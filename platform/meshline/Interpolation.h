@@ -12,7 +12,7 @@ struct HardDatum {
     double x, y, v;
 };
 
-// Nearest data by straight-line distance over a bucket grid (about two points per cell).
+// Nearest data by straight-line distance over a bucket grid (about three points per cell).
 class PointGrid {
 public:
     explicit PointGrid(const std::vector<HardDatum>& data);
@@ -24,6 +24,7 @@ private:
     double m_x0 = 0, m_y0 = 0, m_cell = 1;  // grid origin and cell size
     int m_nx = 1, m_ny = 1;                 // cells per axis
     std::vector<int> m_first, m_items;      // per cell, first entry in m_items
+    std::vector<double> m_xy;               // the data's x and y in m_items order
 };
 
 // Node adjacency along the network's edges (CSR), with edge lengths.

@@ -37,7 +37,7 @@ enum MeshlineProblem : unsigned {
     kProblemBoundary = 2,   // index 0; the boundary polygon is degenerate or folds over itself
     kProblemDataPoint = 3,  // index: the data point (NaN, infinite or FLT_MAX coordinate)
     kProblemTooFew = 4,     // fewer than three distinct points to triangulate
-    kProblemInput = 5,      // any other malformed input (index: 0)
+    kProblemInput = 5,      // any other malformed input or a failed solve (index: 0)
 };
 
 // Progress and problem reports. The order of the four operations and of the
@@ -75,11 +75,12 @@ IProgressMess*& MeshlineProgress();
 
 // One region's network inside one boundary polygon (no closing point).
 // faultLines: open lines are barriers; a line whose last point equals its first is a
-// closed ring and becomes a hole. reverseFaults: both walls are barriers and the
-// strip between them is left out. dataPoints {x, y, v}: when not empty they are the
-// network's nodes; when empty, nodes are laid inside the boundary about `step` apart.
-// Returns nonzero on success; on failure the outputs are empty and the problems that
-// stopped it are reported.
+// closed ring and becomes a hole. reverseFaults: both walls are barriers (the strip
+// between them stays in the network). Lines are cut at the boundary; what lies outside
+// the region is ignored. dataPoints {x, y, v}: when not empty they are the network's
+// nodes (points outside the region or in a hole are left out); when empty, nodes are
+// laid inside the boundary about `step` apart. Returns nonzero on success; on failure
+// the outputs are empty and the problems that stopped it are reported.
 int OvGenerateTriangleNet(const std::vector<MlLine>& faultLines, const std::vector<MlLinePair>& reverseFaults,
                           const MlLine& boundary, const std::vector<MlPoint>& dataPoints, double step,
                           std::vector<MlPoint>& nodes, MlIndexLists& nodeIndexLists, MlIndexLists& triangles);

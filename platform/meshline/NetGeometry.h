@@ -125,27 +125,26 @@ public:
     explicit CellHash(std::size_t expected) {
         std::size_t cap = 16;
         while (cap < expected * 2) cap <<= 1;
-        m_keys.assign(cap, kEmpty);
-        m_heads.assign(cap, -1);
+        m_slots.assign(cap, Slot{});
         m_mask = cap - 1;
     }
-    // The head slot for key (created empty when new).
+    // The head slot for key (created empty when new). Valid until the next Head call.
     int32_t& Head(uint64_t key) {
+        if ((m_size + 1) * 2 > m_slots.size()) Grow();
         std::size_t h = Mix(key) & m_mask;
-        while (m_keys[h] != kEmpty && m_keys[h] != key) h = (h + 1) & m_mask;
-        if (m_keys[h] == kEmpty) {
-            m_keys[h] = key;
-            if (++m_size * 2 > m_keys.size()) {
-                Grow();
-                return Head(key);
-            }
+        while (m_slots[h].key != kEmpty && m_slots[h].key != key) h = (h + 1) & m_mask;
+        if (m_slots[h].key == kEmpty) {
+            m_slots[h].key = key;
+            ++m_size;
         }
-        return m_heads[h];
+        return m_slots[h].head;
     }
+    // Hides the cache miss of a later Head or Find on key.
+    void Prefetch(uint64_t key) const { __builtin_prefetch(&m_slots[Mix(key) & m_mask]); }
     int32_t Find(uint64_t key) const {
         std::size_t h = Mix(key) & m_mask;
-        while (m_keys[h] != kEmpty) {
-            if (m_keys[h] == key) return m_heads[h];
+        while (m_slots[h].key != kEmpty) {
+            if (m_slots[h].key == key) return m_slots[h].head;
             h = (h + 1) & m_mask;
         }
         return -1;
@@ -156,6 +155,10 @@ public:
 
 private:
     static constexpr uint64_t kEmpty = 0xFFFFFFFFFFFFFFFFull;
+    struct Slot {
+        uint64_t key = kEmpty;
+        int32_t head = -1;
+    };
     static std::size_t Mix(uint64_t k) {
         k ^= k >> 33;
         k *= 0xff51afd7ed558ccdull;
@@ -163,26 +166,19 @@ private:
         return static_cast<std::size_t>(k);
     }
     void Grow() {
-        std::vector<uint64_t> keys;
-        std::vector<int32_t> heads;
-        keys.swap(m_keys);
-        heads.swap(m_heads);
-        m_keys.assign(keys.size() * 2, kEmpty);
-        m_heads.assign(keys.size() * 2, -1);
-        m_mask = m_keys.size() - 1;
-        m_size = 0;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] != kEmpty) {
-                std::size_t h = Mix(keys[i]) & m_mask;
-                while (m_keys[h] != kEmpty) h = (h + 1) & m_mask;
-                m_keys[h] = keys[i];
-                m_heads[h] = heads[i];
-                ++m_size;
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.assign(old.size() * 2, Slot{});
+        m_mask = m_slots.size() - 1;
+        for (const Slot& s : old)
+            if (s.key != kEmpty) {
+                std::size_t h = Mix(s.key) & m_mask;
+                while (m_slots[h].key != kEmpty) h = (h + 1) & m_mask;
+                m_slots[h] = s;
             }
     }
 
-    std::vector<uint64_t> m_keys;
-    std::vector<int32_t> m_heads;
+    std::vector<Slot> m_slots;  // one probe touches key and head together
     std::size_t m_mask = 0;
     std::size_t m_size = 0;
 };

@@ -519,31 +519,63 @@ void NetBuilder::Densify() {
 
 bool NetBuilder::AddDataPoints() {
     const double merge = std::max(1.0, kMergeFraction * m_extent * m_inv);  // in lattice units
-    const double cell = 2 * merge;
+    // Cells much wider than the merge distance: most points then look at their own cell only.
+    const double cell = 64 * merge;
     const std::size_t expected = m_v.size() + m_data.size();
     CellHash grid(expected);
-    std::vector<int32_t> next(m_v.size(), -1);
+    std::vector<int32_t> next;
     next.reserve(expected);
-    auto cellOf = [&](IPt p, int64_t& cx, int64_t& cy) {
-        cx = static_cast<int64_t>(std::floor(static_cast<double>(p.x) / cell));
-        cy = static_cast<int64_t>(std::floor(static_cast<double>(p.y) / cell));
-    };
-    auto insert = [&](int v) {
-        int64_t cx, cy;
-        cellOf(m_v[v], cx, cy);
-        int32_t& head = grid.Head(CellHash::Key(cx, cy));
-        if (static_cast<std::size_t>(v) >= next.size()) next.resize(v + 1, -1);
-        next[v] = head;
-        head = v;
-    };
-    for (int v = 0; v < static_cast<int>(m_v.size()); ++v) insert(v);
     const double merge2 = merge * merge;
+    // The nearest kept vertex within the merge distance of q, or -1; head: q's cell.
+    auto nearest = [&](IPt q, int32_t head) {
+        const double fx = static_cast<double>(q.x) / cell, fy = static_cast<double>(q.y) / cell;
+        const int64_t cx = static_cast<int64_t>(std::floor(fx)), cy = static_cast<int64_t>(std::floor(fy));
+        const double rx = (fx - static_cast<double>(cx)) * cell, ry = (fy - static_cast<double>(cy)) * cell;
+        int best = -1;
+        double bestD = merge2;
+        auto walk = [&](int32_t v) {
+            for (; v >= 0; v = next[v]) {
+                const double dx = static_cast<double>(m_v[v].x - q.x), dy = static_cast<double>(m_v[v].y - q.y);
+                const double d = dx * dx + dy * dy;
+                if (d <= bestD) {
+                    bestD = d;
+                    best = v;
+                }
+            }
+        };
+        walk(head);
+        const int sx = rx < merge ? -1 : (rx > cell - merge ? 1 : 0);
+        const int sy = ry < merge ? -1 : (ry > cell - merge ? 1 : 0);
+        if (sx != 0) walk(grid.Find(CellHash::Key(cx + sx, cy)));
+        if (sy != 0) walk(grid.Find(CellHash::Key(cx, cy + sy)));
+        if (sx != 0 && sy != 0) walk(grid.Find(CellHash::Key(cx + sx, cy + sy)));
+        return best;
+    };
+    auto keyOf = [&](IPt q) {
+        return CellHash::Key(static_cast<int64_t>(std::floor(static_cast<double>(q.x) / cell)),
+                             static_cast<int64_t>(std::floor(static_cast<double>(q.y) / cell)));
+    };
+    auto headOf = [&](IPt q) -> int32_t& { return grid.Head(keyOf(q)); };
+    for (int v = 0; v < static_cast<int>(m_v.size()); ++v) {
+        int32_t& head = headOf(m_v[v]);
+        next.push_back(head);
+        head = v;
+    }
+    // Snapped positions first, so the hash slots can be fetched ahead of their use.
+    std::vector<IPt> snapped(m_data.size());
+    std::vector<char> usable(m_data.size(), 0);
     for (std::size_t k = 0; k < m_data.size(); ++k) {
         const MlPoint& p = m_data[k];
         if (p.size() < 2 || !UsableCoordinate(p[0]) || !UsableCoordinate(p[1]))
             return Report(kProblemDataPoint, static_cast<unsigned>(k), "数据点坐标无效", {});
-        IPt q;
-        if (!Quantize(p[0], p[1], q)) continue;  // far away: not in this region
+        usable[k] = Quantize(p[0], p[1], snapped[k]);  // far away: not in this region
+    }
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t k = 0; k < m_data.size(); ++k) {
+        if (k + kAhead < m_data.size() && usable[k + kAhead]) grid.Prefetch(keyOf(snapped[k + kAhead]));
+        if (!usable[k]) continue;
+        const MlPoint& p = m_data[k];
+        const IPt q = snapped[k];
         const StripPolygon::Where where = m_region->Locate(q);
         if (where == StripPolygon::kOutside) continue;
         bool onRing = false, inHole = false;
@@ -554,25 +586,10 @@ bool NetBuilder::AddDataPoints() {
         }
         if (inHole) continue;
         const double value = p.size() >= 3 ? p[2] : 0.0;
-        // The nearest kept point within the merge distance takes this one.
-        const double fx = static_cast<double>(q.x) / cell, fy = static_cast<double>(q.y) / cell;
-        const int64_t cx = static_cast<int64_t>(std::floor(fx)), cy = static_cast<int64_t>(std::floor(fy));
-        const int64_t nx = (fx - static_cast<double>(cx) < 0.5) ? cx - 1 : cx + 1;
-        const int64_t ny = (fy - static_cast<double>(cy) < 0.5) ? cy - 1 : cy + 1;
-        int best = -1;
-        double bestD = merge2;
-        for (int64_t gx : {cx, nx})
-            for (int64_t gy : {cy, ny})
-                for (int32_t v = grid.Find(CellHash::Key(gx, gy)); v >= 0; v = next[v]) {
-                    const double dx = static_cast<double>(m_v[v].x - q.x), dy = static_cast<double>(m_v[v].y - q.y);
-                    const double d = dx * dx + dy * dy;
-                    if (d <= bestD) {
-                        bestD = d;
-                        best = v;
-                    }
-                }
+        int32_t& head = headOf(q);
+        int best = nearest(q, head);
         if (best < 0) {
-            const int v = static_cast<int>(m_v.size());
+            best = static_cast<int>(m_v.size());
             m_v.push_back(q);
             m_vx.push_back(p[0]);
             m_vy.push_back(p[1]);
@@ -581,8 +598,8 @@ bool NetBuilder::AddDataPoints() {
             m_vcount.push_back(0);
             m_vkind.push_back(where == StripPolygon::kOnBorder ? NodeKind::Boundary : NodeKind::Data);
             m_vOnRing.push_back(onRing || where == StripPolygon::kOnBorder);
-            insert(v);
-            best = v;
+            next.push_back(head);
+            head = best;
         }
         if (std::isfinite(value) && std::fabs(value) < FLT_MAX) {
             m_vsum[best] += value;
@@ -753,7 +770,7 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
         for (int i = 0; i < 3; ++i) {
             const int a = corner[3 * t + i], b = corner[3 * t + (i + 1) % 3];
             if (!alive[t]) continue;
-            if (barrier.count(EdgeKey(a, b))) {
+            if (slot[a] >= 0 && slot[b] >= 0 && barrier.count(EdgeKey(a, b))) {
                 across[3 * t + i] = -1;
                 edgeKind[3 * t + i] = static_cast<long>(EdgeKind::Fault);
             } else if (across[3 * t + i] < 0) {
