@@ -51,7 +51,7 @@ public:
     void SetLogBrush(const QWLOGBRUSH* brush) { if (brush) m_brush = *brush; }
     void SetLogBrush(const QWLOGBRUSH& brush) { m_brush = brush; }
     const QWLOGBRUSH& GetLogBrush() const { return m_brush; }
-    // Outline pen of the fill; style QW_PS_NULL-like codes are the caller's business.
+    // An outline drawn around every ring; a fill has none until one is set.
     void SetLogPen(const QWLOGPEN& pen) { m_pen = pen; m_hasPen = true; }
     bool GetLogPen(QWLOGPEN& pen) const { pen = m_pen; return m_hasPen; }
 

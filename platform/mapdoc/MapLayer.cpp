@@ -37,6 +37,7 @@ CQWObject* CQWLayer::GetObjectByTypeName(const std::string& typeName) const {
 }
 
 int CQWLayer::FindObject(const CQWObject* object) const {
+    if (!object || object->m_ownerLayer != this) return -1;
     for (size_t i = 0; i < m_objects.size(); ++i) {
         if (m_objects[i].get() == object) return static_cast<int>(i);
     }
@@ -111,13 +112,13 @@ void CQWLayer::DeleteAllObject() {
 
 void CQWLayer::SetSelectedObject(CQWObject* object) {
     m_selected.clear();
-    if (object && FindObject(object) >= 0) m_selected.push_back(object);
+    if (object && object->m_ownerLayer == this) m_selected.push_back(object);
 }
 
 void CQWLayer::SetSelectedObject(const std::vector<CQWObject*>& objects) {
     m_selected.clear();
     for (CQWObject* o : objects) {
-        if (o && FindObject(o) >= 0) m_selected.push_back(o);
+        if (o && o->m_ownerLayer == this) m_selected.push_back(o);
     }
 }
 

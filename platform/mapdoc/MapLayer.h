@@ -1,5 +1,6 @@
 #pragma once
 // A layer: named, owning its objects in drawing order (index 0 is drawn first).
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ private:
     bool m_smooth = true;
     bool m_visible = true;
     unsigned char m_flag = 0;
-    std::vector<std::unique_ptr<CQWObject>> m_objects;
+    // A deque: fills and legends go to the front one by one, thousands of them.
+    std::deque<std::unique_ptr<CQWObject>> m_objects;
     std::vector<CQWObject*> m_selected;
 };
