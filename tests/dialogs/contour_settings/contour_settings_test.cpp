@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "dialogs/ContourDialogLists.h"
 #include "dialogs/DialogContour.h"
 #include "model/ContourConfig.h"
 #include "model/OptionsFile.h"
@@ -588,6 +589,35 @@ TEST_F(ContourSettingsTest, ExportFailureIsReported) {
     ui->ExpectMessage("色标文件保存失败: " + path);
     dlg.DoModal();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+// Records the list requests an adapter receives.
+struct ListingAdapter {
+    std::vector<std::string> calls;
+    void ListLayerNames(std::vector<std::string>* out, int kind) {
+        calls.push_back("layers " + std::to_string(kind));
+        out->push_back("Line");
+    }
+    void ListWellTableColumns(std::vector<std::string>* out, const std::string& table, char type) {
+        calls.push_back("columns " + table + " " + std::to_string(int(type)));
+        out->push_back(table + ".x");
+    }
+    void ListPointDataNames(std::vector<std::string>*, char type) {
+        calls.push_back("points " + std::to_string(int(type)));
+    }
+};
+
+TEST_F(ContourSettingsTest, ListsComeFromTheWellTableAndGradesWithStrata) {
+    ListingAdapter lister;
+    std::vector<std::string> layers, sources;
+    FillContourDialogLists(lister, layers, sources);
+    EXPECT_EQ(lister.calls, (std::vector<std::string>{"layers 1", "columns 井位数据 1", "columns 一级分层界限数据 1",
+                                                      "points 1"}));
+    EXPECT_EQ(sources, (std::vector<std::string>{"井位数据.x", "一级分层界限数据.x"}));
 }
 
 }  // namespace
