@@ -308,9 +308,35 @@ inline std::string CheckSharedLines(const std::vector<double>& levels, const Out
     return err.str();
 }
 
+// No two sides of a ring cross (sides that share a point may touch): the
+// bridges to holes and the rings themselves are weakly simple.
+inline std::string CheckRingsSimple(const Output& out) {
+    std::ostringstream err;
+    auto orient = [&](int a, int b, int c) {
+        const auto& A = out.points[a];
+        const auto& B = out.points[b];
+        const auto& C = out.points[c];
+        return (B[0] - A[0]) * (C[1] - A[1]) - (B[1] - A[1]) * (C[0] - A[0]);
+    };
+    auto opposite = [](double u, double v) { return (u > 0 && v < 0) || (u < 0 && v > 0); };
+    for (size_t r = 0; r < out.rings.size(); ++r) {
+        const auto& ring = out.rings[r];
+        for (size_t i = 0; i + 1 < ring.size(); ++i)
+            for (size_t k = i + 2; k + 1 < ring.size(); ++k) {
+                const int a = ring[i], b = ring[i + 1], c = ring[k], d = ring[k + 1];
+                if (a == c || a == d || b == c || b == d) continue;
+                if (opposite(orient(a, b, c), orient(a, b, d)) && opposite(orient(c, d, a), orient(c, d, b))) {
+                    err << "ring " << r << " sides " << i << " and " << k << " cross; ";
+                    return err.str();
+                }
+            }
+    }
+    return err.str();
+}
+
 inline std::string CheckAll(const Network& net, const std::vector<double>& levels, const Output& out) {
     return CheckStructure(out) + CheckAreas(net, levels, out) + CheckNoOverlap(net, levels, out) +
-           CheckSegmentsInTriangles(net, out) + CheckSharedLines(levels, out);
+           CheckSegmentsInTriangles(net, out) + CheckSharedLines(levels, out) + CheckRingsSimple(out);
 }
 
 }  // namespace contour_checks

@@ -81,7 +81,8 @@ inline Network Lattice(int nx, int ny, double h, const std::function<double(doub
     return net;
 }
 
-// Jitters the interior nodes of a lattice so that triangles are irregular.
+// Jitters the interior nodes of a lattice so that triangles are irregular; up to
+// 0.2 of the spacing no triangle folds over.
 inline void Jitter(Network& net, double amount, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(-amount, amount);

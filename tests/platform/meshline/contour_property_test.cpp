@@ -73,8 +73,13 @@ std::vector<Case> Cases() {
     }
     {
         Network n = Lattice(16, 16, 1.0, [](double x, double y) { return Hash(x, y, 2); });
-        Jitter(n, 0.3, 7);
+        Jitter(n, 0.2, 7);
         cases.push_back({"rough values, irregular triangles", n, tenths});
+    }
+    {
+        Network n = Lattice(30, 30, 1.0, [](double x, double y) { return Hash(x, y, 13); });
+        Jitter(n, 0.2, 13);
+        cases.push_back({"rough values, holes hung on holes", n, {0.2, 0.4, 0.6, 0.8}});
     }
     {
         Network n = Lattice(16, 12, 1.0, [](double x, double y) { return std::floor(Hash(x, y, 3) * 4); });
@@ -88,7 +93,7 @@ std::vector<Case> Cases() {
     {
         Network n = Lattice(24, 24, 1.0,
                             [](double x, double y) { return std::cos(x * 0.8) + std::cos(y * 0.8); });
-        Jitter(n, 0.25, 11);
+        Jitter(n, 0.2, 11);
         cases.push_back({"holes in holes", n, {-1.5, -0.5, 0.5, 1.5}});
     }
     {
@@ -140,7 +145,7 @@ TEST(ContourProperty, RandomLevelsOnNodeValues) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
         Network n = Lattice(10, 9, 1.0, [&](double x, double y) { return std::round(Hash(x, y, seed) * 6); });
-        if (seed % 2) Jitter(n, 0.3, seed);
+        if (seed % 2) Jitter(n, 0.2, seed);
         std::mt19937 rng(seed);
         std::vector<double> levels;
         for (int k = 0; k < 4; ++k) levels.push_back(n.z[rng() % n.z.size()]);
