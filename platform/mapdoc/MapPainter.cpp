@@ -39,10 +39,17 @@ void CQWMapPainter::DrawObject(CQWCanvas& canvas, const CQWObject& object) const
         canvas.SetPen(line->GetLogPen());
         canvas.DrawPolyline(pts, line->GetClose() != 0);
         if (auto* c = dynamic_cast<const CQWObjectContour*>(line); c && c->GetLabelVisible()) {
-            canvas.SetFont(c->GetLogFont(), FontHeight(c->GetLogFont()));
+            const double h = FontHeight(c->GetLogFont());
+            canvas.SetFont(c->GetLogFont(), h);
+            canvas.SetTextHalo(RGB(255, 255, 255), h / 4);
             for (const QWCONTOURLABEL& label : c->GetLabels()) {
-                canvas.DrawText(ToView(label.point), c->GetLabel(), label.angle, QWTextAlign::Center);
+                // The label sits on the line: its middle on it, not its base line.
+                const double rad = label.angle * 3.14159265358979323846 / 180;
+                const FLOATPOINT v = ToView(label.point);
+                const FLOATPOINT at{v.x + std::sin(rad) * h * 0.35, v.y + std::cos(rad) * h * 0.35};
+                canvas.DrawText(at, c->GetLabel(), label.angle, QWTextAlign::Center);
             }
+            canvas.SetTextHalo(0, 0);
         }
         return;
     }

@@ -101,9 +101,18 @@ void CSvgCanvas::DrawText(FLOATPOINT at, const std::string& utf8, double angle, 
     if (m_font.lfWeight >= 700) m_body << " font-weight=\"bold\"";
     if (m_font.lfItalic) m_body << " font-style=\"italic\"";
     if (align == QWTextAlign::Center) m_body << " text-anchor=\"middle\"";
+    if (m_haloWidth > 0) {
+        m_body << " stroke=\"" << Color(m_haloColor) << "\" stroke-width=\"" << N(m_haloWidth)
+               << "\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+    }
     // View y runs down, so a counter-clockwise turn is a negative SVG rotation.
     if (angle != 0) m_body << " transform=\"rotate(" << N(-angle) << ' ' << N(at.x) << ' ' << N(at.y) << ")\"";
     m_body << '>' << EscapeXml(utf8) << "</text>\n";
+}
+
+void CSvgCanvas::SetTextHalo(COLORREF color, double width) {
+    m_haloColor = color;
+    m_haloWidth = width;
 }
 
 void CSvgCanvas::FillCircle(FLOATPOINT c, double r) {

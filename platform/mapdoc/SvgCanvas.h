@@ -21,6 +21,7 @@ public:
     void DrawText(FLOATPOINT at, const std::string& utf8, double angle, QWTextAlign align) override;
     void FillCircle(FLOATPOINT centre, double radius) override;
     void RubberBandLine(FLOATPOINT a, FLOATPOINT b) override;
+    void SetTextHalo(COLORREF color, double width) override;
 
     // The whole document; drawing may go on afterwards.
     std::string GetSvg();
@@ -42,6 +43,8 @@ private:
     QWLOGBRUSH m_brush;
     QWLOGFONT m_font;
     double m_fontHeight = 400;
+    COLORREF m_haloColor = 0xFFFFFF;
+    double m_haloWidth = 0;
     // Rubber-band lines drawn an odd number of times, keyed by their ends.
     std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> m_rubber;
 };

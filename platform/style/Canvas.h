@@ -26,6 +26,9 @@ public:
     // Text in the current font, turned `angle` degrees counter-clockwise around `at`;
     // `at` is the left end or the centre of the text's base line.
     virtual void DrawText(FLOATPOINT at, const std::string& utf8, double angle, QWTextAlign align) = 0;
+    // A band of `color` around the letters of the texts that follow, `width` view units
+    // wide (0: none), so that a label stays readable over the line it names.
+    virtual void SetTextHalo(COLORREF color, double width) { (void)color; (void)width; }
     // A circle filled with the current brush and outlined with the current pen.
     virtual void FillCircle(FLOATPOINT centre, double radius) = 0;
     // An inverting line: drawing the same line again removes it (mouse rubber bands).
