@@ -1,0 +1,159 @@
+#pragma once
+// Base of every tracer: the stored boundaries, the triangulated network built from the
+// data points and the boundary polylines of the contour-polygon layer, corner values,
+// the nearest-data search along the network and the lines that fence off unvalued parts.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/ScatteredTriangle.h"
+#include "model/ScatteredRecords.h"
+#include "model/StepValue.h"
+#include "platform/framework/QWTypes.h"
+#include "platform/style/LogStyle.h"
+
+class CScatteredData;
+class CQWLayer;
+class CQWObjectPolyline;
+
+// Type names of the boundary polylines in a tracer's polygon layer.
+inline constexpr const char* OUT_BORDER_TYPE_NAME = "外边界";
+inline constexpr const char* INNER_BORDER_TYPE_NAME = "内边界";
+
+// Kinds of a stored boundary.
+enum SCATTEREDBORDERKIND : int {
+    SBK_OUTER = 0,       // outer boundary, always closed
+    SBK_INNER_OPEN = 1,  // fault or cut line
+    SBK_INNER_HOLE = 2,  // closed inner boundary
+};
+
+class CScatteredTracer {
+public:
+    // A front edge of the distance search: edge `edge` of `triangle`, whose first end is
+    // `point`, reached at path distance `distance`; open 0 once it can no longer be crossed.
+    struct BUILDDISTANCEBORDER {
+        int triangle;
+        BYTE edge;
+        double distance;
+        int point;
+        int open;
+    };
+
+    explicit CScatteredTracer(CScatteredData* data);
+    // Not virtual: tracers are destroyed through their own type.
+    ~CScatteredTracer();
+    CScatteredTracer(const CScatteredTracer&) = delete;
+    CScatteredTracer& operator=(const CScatteredTracer&) = delete;
+
+    virtual void ScatterTrace() {}
+    virtual void Clear();
+    // Builds the network; 1 when it holds triangles, 0 when the triangulation kept none.
+    virtual int CreateTriangle(int precision);
+    virtual void BuildDistanceIndex(int triangle, unsigned char corner, SCATTEREDDATAINDEX* list, int count);
+    // The switches CreateTriangle gives the triangulation for a precision.
+    static const char* GetTriangulationSwitches(int precision);
+
+    // Set-up and access
+    void SetScatteredData(CScatteredData* data) { m_pData = data; }
+    CScatteredData* GetScatteredData() const { return m_pData; }
+    void SetContourLineLayer(CQWLayer* layer) { m_pContourLineLayer = layer; }
+    void SetContourPolygonLayer(CQWLayer* layer) { m_pContourPolygonLayer = layer; }
+    CQWLayer* GetContourLineLayer() const { return m_pContourLineLayer; }
+    CQWLayer* GetContourPolygonLayer() const { return m_pContourPolygonLayer; }
+    void SetCurrentDataType(int column);
+    int GetCurrentDataType() const { return m_currentColumn; }
+    void SetProcessBar(int show) { m_showProgress = show; }
+    int GetProcessBar() const { return m_showProgress; }
+    CScatteredTriangle* GetTriangleArray() { return m_triangles.data(); }
+    const CScatteredTriangle* GetTriangleArray() const { return m_triangles.data(); }
+    int GetTriangleCount() const { return static_cast<int>(m_triangles.size()); }
+    // Raises the invalid-argument exception outside the network.
+    CScatteredTriangle& GetTriangle(int index);
+
+    // Stored boundaries
+    void AddOutBorder(const QWPOINT* points, int count, int closed);
+    void AddInnerBorder(const QWPOINT* points, int count, int closed);
+    int GetBorderCount() const { return static_cast<int>(m_borders.size()); }
+    const std::vector<QWPOINT>& GetBorder(int index) const;
+    int GetBorderKind(int index) const;
+
+    // Network
+    void CreateBorderLine();
+    // 0 when the data set has no origin or border point to frame.
+    int CreateDefaultBorder();
+    void CheckTriangleNeighbor();
+    void BuildTriangleNeighbor();
+    void ClearTriangleBorderFlag();
+    double CalculateCellWidth() const;
+    int PointInRegion(double x, double y) const;
+    void CheckPointInRegion();
+    int PointCrossBorder(double x1, double y1, double x2, double y2) const;
+
+    // Corner values and searches
+    void AddDataValueToTriangle();
+    void SetTriangleValue(int triangle, unsigned char corner, double value);
+    void BuildDistanceIndex(double x, double y, SCATTEREDDATAINDEX* list, int count);
+    void TraceNoneValueBoundary();
+
+    // The start edge found last by a line search.
+    int GetLastStartTriangle() const { return m_lastStartTriangle; }
+    BYTE GetLastStartEdge() const { return m_lastStartEdge; }
+
+    double GetLevelStart() const { return m_levelStart; }
+    double GetLevelEnd() const { return m_levelEnd; }
+    double GetLevelInterval() const { return m_levelInterval; }
+    void SetLevelRange(double start, double end, double interval) {
+        m_levelStart = start;
+        m_levelEnd = end;
+        m_levelInterval = interval;
+    }
+
+protected:
+    // Neighbour of (triangle, edge) with the shared edge; false without one or for a link
+    // that leaves the network.
+    bool Neighbor(int triangle, int edge, int& neighbor, int& neighborEdge) const;
+    bool IsBorderPoint(int point) const;
+    FLOATPOINT PointOf(int point) const;
+    // Visit stamps of the distance search: a triangle is visited when its stamp equals
+    // the current one, so a search never has to reset the whole network.
+    void BeginVisit();
+    bool Visited(int triangle) const;
+    void Visit(int triangle);
+
+public:
+    int m_labelSwitch = 0;           // copied from the tracing parameters by the numeric-data tracer
+    QWLOGFONT m_labelFont;           // font of contour-line labels
+    double m_labelSpacing = 0;       // distance between labels along a contour line
+
+protected:
+    std::vector<std::vector<QWPOINT>> m_borders;  // stored boundaries, thinned
+    std::vector<int> m_borderKinds;               // SCATTEREDBORDERKIND, parallel to m_borders
+    CScatteredData* m_pData;                      // borrowed
+    BYTE m_currentConnectionLevel = 0;            // set per step by the connection enhancement
+    double m_currentStepValue = 0;                // level traced or category connected
+    int m_lastStartTriangle = -1;
+    BYTE m_lastStartEdge = 0;
+    int m_startSearchPass = 0;                    // pass of the derived tracers' line-start search
+    double m_levelStart = 0;
+    double m_levelEnd = 0;
+    double m_levelInterval = 0;
+    std::vector<CONTOURSTEPVALUE> m_stepValues;
+    int m_currentColumn = 0;
+    CQWLayer* m_pContourLineLayer = nullptr;      // borrowed; receives contour lines
+    CQWLayer* m_pContourPolygonLayer = nullptr;   // borrowed; boundaries, no-value lines, fills, legend
+    std::vector<CScatteredTriangle> m_triangles;  // the network
+    int m_showProgress = 1;
+
+private:
+    // Scratch of the distance search, kept between calls so that a call costs only what
+    // it visits.
+    std::vector<std::uint32_t> m_triangleStamp;
+    std::vector<std::uint32_t> m_pointStamp;
+    std::vector<double> m_bestDistance;
+    std::vector<int> m_touchedPoints;
+    std::uint32_t m_stamp = 0;
+
+    double BestDistance(int point) const;
+    void SetBestDistance(int point, double distance);
+    void RebuildDistanceList(int origin, SCATTEREDDATAINDEX* list, int count) const;
+};
