@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <ostream>
 
 #include "platform/framework/Exceptions.h"
+#include "platform/mapdoc/MapFill.h"
+#include "platform/mapdoc/MapLine.h"
 
 bool CQWRuntimeClass::IsDerivedFrom(const CQWRuntimeClass* base) const {
     for (const CQWRuntimeClass* c = this; c; c = c->m_pBaseClass) {
@@ -91,4 +94,19 @@ FLOATRECT CQWObjectBlock::GetRect() const {
     FLOATRECT r = EmptyMapRect();
     for (const auto& m : m_members) WidenRect(r, m->GetRect());
     return r;
+}
+
+std::ostream& operator<<(std::ostream& os, const CQWObject& o) {
+    os << o.GetClassName() << " '" << o.GetName() << "' <" << o.GetTypeName() << ">";
+    if (auto* line = dynamic_cast<const CQWObjectLine*>(&o)) {
+        os << (line->GetClose() ? " closed" : " open") << ", " << line->GetNodeCount() << " nodes";
+    } else if (auto* fill = dynamic_cast<const CQWObjectFill*>(&o)) {
+        os << ", " << fill->GetBoundaryCount() << " rings";
+    } else if (auto* block = dynamic_cast<const CQWObjectBlock*>(&o)) {
+        os << ", " << block->GetObjectCount() << " members";
+    } else if (auto* point = dynamic_cast<const CQWObjectPoint*>(&o)) {
+        os << " at " << point->GetPosition();
+    }
+    if (!o.IsVisible()) os << ", hidden";
+    return os;
 }

@@ -3,6 +3,7 @@
 // test, and the small objects (point, text, block). Lines, fills and the colour legend
 // have files of their own. Objects are allocated one by one and never move while they
 // live, so other structures may hold their address.
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,9 @@ private:
 
 // A well or data point: a position in map coordinates drawn as a small filled circle
 // with its name beside it.
+// "CQWObjectPolyline 'name' <typeName> ..." with the object's size, for test output.
+std::ostream& operator<<(std::ostream& os, const CQWObject& object);
+
 class CQWObjectPoint : public CQWObject {
     QW_DECLARE_OBJECT(CQWObjectPoint)
 public:

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "MapDocFixture.h"
@@ -114,6 +115,13 @@ TEST(MapLayer, ClassTests) {
         EXPECT_EQ(o->GetClassName(), name);
     }
     EXPECT_EQ(AfxGetObjectFactory()->CreateObject("CQWObjectNone"), nullptr);
+    auto line = Polyline({{0, 0}, {1, 0}, {1, 1}}, true);
+    line->SetName("1500");
+    line->SetTypeName("等值线");
+    line->SetVisible(false);
+    std::ostringstream text;
+    text << *line;
+    EXPECT_EQ(text.str(), "CQWObjectPolyline '1500' <等值线> closed, 3 nodes, hidden");
 }
 
 TEST(CQWMap, EmptyMapRectHasItsSidesAtTheFarEnds) {
