@@ -124,6 +124,8 @@ private:
     bool ReadFaults();
     bool TouchesRegion(const std::vector<IPt>& pts, bool closed) const;
     void Clip(const std::vector<IPt>& pts, bool closed, int owner, int marker, int line);
+    void SnapFaultEnds();
+    void SpatialOrder();
     int AddVertex(IPt p, NodeKind kind, double x, double y);
     bool AssembleSegments();
     bool CheckSegments();
@@ -355,6 +357,67 @@ bool NetBuilder::ReadFaults() {
         readLine(m_reverse[j].second, F + static_cast<int>(j), F + 2 * static_cast<int>(j) + 1, false);
     }
     return ok;
+}
+
+// A fault end that stops within the merge distance of another line (short of it or
+// just past it) is moved onto that line, which gets the point as a vertex: a
+// digitised T-junction is then a junction, not a crossing or a sliver.
+void NetBuilder::SnapFaultEnds() {
+    const double tol = std::max(1.0, kMergeFraction * m_extent * m_inv);
+    struct Near {
+        double d2 = HUGE_VAL;
+        int piece = -1;  // -1: a boundary edge
+        std::size_t seg = 0;
+        IPt at;
+    };
+    auto closest = [](IPt a, IPt b, IPt e, double& d2) {
+        const double abx = static_cast<double>(b.x - a.x), aby = static_cast<double>(b.y - a.y);
+        const double aex = static_cast<double>(e.x - a.x), aey = static_cast<double>(e.y - a.y);
+        const double len2 = abx * abx + aby * aby;
+        const double t = len2 > 0 ? std::clamp((aex * abx + aey * aby) / len2, 0.0, 1.0) : 0.0;
+        const double px = a.x + t * abx, py = a.y + t * aby;
+        d2 = (px - e.x) * (px - e.x) + (py - e.y) * (py - e.y);
+        return IPt{static_cast<int64_t>(std::llround(px)), static_cast<int64_t>(std::llround(py))};
+    };
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        if (m_pieces[i].marker != kMarkFault) continue;
+        for (int end = 0; end < 2; ++end) {
+            std::vector<IPt>& pts = m_pieces[i].pts;
+            const std::size_t ei = end == 0 ? 0 : pts.size() - 1;
+            const IPt e = pts[ei];
+            if (m_region->Locate(e) != StripPolygon::kInside) continue;
+            Near best;
+            auto consider = [&](IPt a, IPt b, int piece, std::size_t seg) {
+                double d2 = 0;
+                const IPt at = closest(a, b, e, d2);
+                if (d2 < best.d2) best = {d2, piece, seg, at};
+            };
+            const std::size_t nb = m_boundary.size();
+            for (std::size_t j = 0; j < nb; ++j) consider(m_boundary[j], m_boundary[(j + 1) % nb], -1, j);
+            for (std::size_t p = 0; p < m_pieces.size(); ++p) {
+                const std::vector<IPt>& q = m_pieces[p].pts;
+                const bool closed = m_pieces[p].marker == kMarkRing && q.front() == q.back();
+                for (std::size_t s = 0; s + 1 < q.size(); ++s) {
+                    // Not the end's own segment, nor one that shares the end point.
+                    if (p == i && (s + 1 == ei || s == ei || (s == ei - 1))) continue;
+                    if (q[s] == e || q[s + 1] == e) continue;
+                    consider(q[s], q[s + 1], static_cast<int>(p), s);
+                }
+                (void)closed;
+            }
+            if (best.d2 == 0 || best.d2 > tol * tol) continue;
+            const IPt at = best.at;
+            if (at == e) continue;
+            pts[ei] = at;
+            if (best.piece < 0) {
+                const IPt a = m_boundary[best.seg], b = m_boundary[(best.seg + 1) % nb];
+                if (!(at == a) && !(at == b)) m_boundarySplits[best.seg].push_back(at);
+            } else {
+                std::vector<IPt>& q = m_pieces[best.piece].pts;
+                if (!(at == q[best.seg]) && !(at == q[best.seg + 1])) q.insert(q.begin() + best.seg + 1, at);
+            }
+        }
+    }
 }
 
 int NetBuilder::AddVertex(IPt p, NodeKind kind, double x, double y) {
@@ -674,6 +737,68 @@ bool NetBuilder::AddLattice() {
     return true;
 }
 
+// Nodes in Z order: Triangle and every later pass then walk memory nearly in
+// sequence instead of jumping through it at random.
+void NetBuilder::SpatialOrder() {
+    const std::size_t first = static_cast<std::size_t>(m_constraintCount), n = m_v.size();
+    if (n - first < 4096) return;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (std::size_t v = first; v < n; ++v) {
+        minX = std::min(minX, m_v[v].x);
+        minY = std::min(minY, m_v[v].y);
+        maxX = std::max(maxX, m_v[v].x);
+        maxY = std::max(maxY, m_v[v].y);
+    }
+    int shift = 0;
+    while (((std::max(maxX - minX, maxY - minY)) >> shift) >= (int64_t{1} << 24)) ++shift;
+    auto part = [](uint64_t v) {  // 24 bits to every other of 48
+        uint64_t r = 0;
+        for (int b = 0; b < 24; ++b) r |= ((v >> b) & 1u) << (2 * b);
+        return r;
+    };
+    const std::size_t m = n - first;
+    std::vector<uint64_t> key(m), key2(m);
+    std::vector<uint32_t> idx(m), idx2(m);
+    // Bit spreading by table: 8 bits at a time.
+    uint64_t table[256];
+    for (uint64_t b = 0; b < 256; ++b) table[b] = part(b);
+    auto morton = [&](uint64_t x) {
+        return table[x & 0xFF] | (table[(x >> 8) & 0xFF] << 16) | (table[(x >> 16) & 0xFF] << 32);
+    };
+    for (std::size_t i = 0; i < m; ++i) {
+        const IPt p = m_v[first + i];
+        key[i] = morton(static_cast<uint64_t>(p.x - minX) >> shift) | (morton(static_cast<uint64_t>(p.y - minY) >> shift) << 1);
+        idx[i] = static_cast<uint32_t>(i);
+    }
+    // Least significant digit first, 16 bits a pass; stable, so equal keys keep input order.
+    std::vector<std::size_t> count(65537);
+    for (int pass = 0; pass < 3; ++pass) {
+        const int sh = 16 * pass;
+        std::fill(count.begin(), count.end(), 0);
+        for (std::size_t i = 0; i < m; ++i) ++count[((key[i] >> sh) & 0xFFFF) + 1];
+        for (std::size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
+        for (std::size_t i = 0; i < m; ++i) {
+            const std::size_t to = count[(key[i] >> sh) & 0xFFFF]++;
+            key2[to] = key[i];
+            idx2[to] = idx[i];
+        }
+        key.swap(key2);
+        idx.swap(idx2);
+    }
+    auto permute = [&](auto& arr) {
+        using T = typename std::decay_t<decltype(arr)>::value_type;
+        std::vector<T> tmp(m);
+        for (std::size_t i = 0; i < m; ++i) tmp[i] = arr[first + idx[i]];
+        std::copy(tmp.begin(), tmp.end(), arr.begin() + static_cast<std::ptrdiff_t>(first));
+    };
+    permute(m_v);
+    permute(m_vx);
+    permute(m_vy);
+    permute(m_vz);
+    permute(m_vkind);
+    permute(m_vOnRing);
+}
+
 bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangles) {
     const int nIn = static_cast<int>(m_v.size());
     if (nIn < 3) return Report(kProblemTooFew, 0, "不同的点少于三个", {});
@@ -738,7 +863,7 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
             for (int i = 0; i < 3; ++i)
                 if (across[3 * t + i] >= 0 && !alive[across[3 * t + i]]) across[3 * t + i] = -1;
     }
-    std::vector<long> edgeKind(3 * static_cast<std::size_t>(T), static_cast<long>(EdgeKind::Interior));
+    std::vector<char> faultEdge(3 * static_cast<std::size_t>(T), 0);
     // Split the nodes on barriers: each fan of triangles between two barrier edges gets its own node.
     const int nV = static_cast<int>(m_v.size());
     std::vector<int> slot(nV, -1);
@@ -764,17 +889,16 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
                 for (int i = 0; i < 3; ++i)
                     if (slot[corner[3 * t + i]] >= 0) fan[fill[slot[corner[3 * t + i]]]++] = t;
     }
-    std::vector<int> original(nV);
-    std::iota(original.begin(), original.end(), 0);
-    for (int t = 0; t < T; ++t)
-        for (int i = 0; i < 3; ++i) {
-            const int a = corner[3 * t + i], b = corner[3 * t + (i + 1) % 3];
-            if (!alive[t]) continue;
-            if (slot[a] >= 0 && slot[b] >= 0 && barrier.count(EdgeKey(a, b))) {
-                across[3 * t + i] = -1;
-                edgeKind[3 * t + i] = static_cast<long>(EdgeKind::Fault);
-            } else if (across[3 * t + i] < 0) {
-                edgeKind[3 * t + i] = static_cast<long>(EdgeKind::Boundary);
+    // Barrier edges lose their link; each is met from the fan of its first corner.
+    for (std::size_t b = 0; b < B; ++b)
+        for (int k = fanStart[b]; k < fanStart[b + 1]; ++k) {
+            const int t = fan[k];
+            for (int i = 0; i < 3; ++i) {
+                const int a = corner[3 * t + i], c = corner[3 * t + (i + 1) % 3];
+                if (a == barrierVertices[b] && slot[c] >= 0 && barrier.count(EdgeKey(a, c))) {
+                    across[3 * t + i] = -1;
+                    faultEdge[3 * t + i] = 1;
+                }
             }
         }
     std::vector<int> parent;
@@ -847,10 +971,11 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
         for (int i = 0; i < 3; ++i) {
             rec[3 * i] = newIndex[corner[3 * t + i]];
             rec[3 * i + 1] = across[3 * t + i] >= 0 ? newTri[across[3 * t + i]] : -1;
-            rec[3 * i + 2] = edgeKind[3 * t + i];
+            rec[3 * i + 2] = static_cast<long>(faultEdge[3 * t + i]        ? EdgeKind::Fault
+                                               : across[3 * t + i] < 0 ? EdgeKind::Boundary
+                                                                       : EdgeKind::Interior);
         }
     }
-    (void)original;
     return true;
 }
 
@@ -858,6 +983,7 @@ bool NetBuilder::Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndex
     if (m_progress) m_progress->Start(6, 1, "正在构建三角网...");
     if (!SetUpFrame() || !ReadBoundary()) return false;
     if (!ReadFaults()) return false;
+    SnapFaultEnds();
     Stage("断层已读入");
     if (!AssembleSegments() || !CheckSegments()) return false;
     Stage("断层检查完毕");
@@ -870,6 +996,7 @@ bool NetBuilder::Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndex
     } else if (!AddDataPoints()) {
         return false;
     }
+    SpatialOrder();
     Stage("节点已布好");
     if (!Triangulate(nodes, triangles)) return false;
     lists.assign(1, std::vector<long>(nodes.size()));

@@ -83,17 +83,20 @@ TEST(NetBuild, LaidLatticeFillsTheSquare) {
 
 TEST(NetBuild, DataPointsBecomeNodesWithTheirValues) {
     const MlLine boundary = Square(0, 0, 100);
-    const auto data = Scatter(300, 0, 0, 100);
-    const Net net = Build({}, {}, boundary, data, 5.0);
-    ASSERT_TRUE(net.ok);
-    EXPECT_EQ("", CheckNetwork(net.nodes, net.lists, net.triangles));
-    EXPECT_EQ(net.nodes.size(), data.size() + 4);
-    std::map<std::pair<double, double>, double> byPosition;
-    for (const auto& p : net.nodes) byPosition[{p[0], p[1]}] = p[2];
-    for (const auto& d : data) {
-        auto it = byPosition.find({d[0], d[1]});
-        ASSERT_NE(it, byPosition.end());
-        EXPECT_EQ(it->second, d[2]);
+    // Small sets keep their order; large ones are put in space-filling order first.
+    for (int count : {300, 6000}) {
+        const auto data = Scatter(count, 0, 0, 100, 3);
+        const Net net = Build({}, {}, boundary, data, 5.0);
+        ASSERT_TRUE(net.ok);
+        EXPECT_EQ("", CheckNetwork(net.nodes, net.lists, net.triangles));
+        EXPECT_EQ(net.nodes.size(), data.size() + 4);
+        std::map<std::pair<double, double>, double> byPosition;
+        for (const auto& p : net.nodes) byPosition[{p[0], p[1]}] = p[2];
+        for (const auto& d : data) {
+            auto it = byPosition.find({d[0], d[1]});
+            ASSERT_NE(it, byPosition.end());
+            EXPECT_EQ(it->second, d[2]);
+        }
     }
 }
 
@@ -114,6 +117,10 @@ std::vector<ConstraintCase> ConstraintCases() {
         {"ending_just_short_of_boundary", {{{1e-3, 70}, {50, 70}}}, {}, {}, 0},
         {"two_crossing", {{{20, 20}, {80, 80}}, {{20, 80}, {80, 20}}}, {}, {0, 1}, 0},
         {"t_junction", {{{20, 40}, {80, 40}}, {{50, 40}, {50, 90}}}, {}, {}, 0},
+        {"t_junction_short_by_a_hair", {{{20, 40}, {80, 40}}, {{50, 40 + 1e-7}, {50, 90}}}, {}, {}, 0},
+        {"t_junction_past_by_a_hair", {{{20, 40}, {80, 40}}, {{50, 40 - 1e-7}, {50, 90}}}, {}, {}, 0},
+        {"t_junction_near_a_vertex", {{{20, 40}, {50, 40}, {80, 40}}, {{50 + 1e-7, 40 - 1e-7}, {50, 90}}}, {}, {}, 0},
+        {"end_past_boundary_by_a_hair", {{{-1e-7, 70}, {50, 70}}}, {}, {}, 0},
         {"along_boundary_edge", {{{10, 0}, {90, 0}}}, {}, {}, 0},
         {"along_boundary_then_inward", {{{10, 0}, {40, 0}, {40, 60}}}, {}, {}, 0},
         {"zero_length", {{{40, 40}, {40, 40}}}, {}, {0}, 0},
