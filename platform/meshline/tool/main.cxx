@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
         std::cerr << "zelmap-meshline: the input has a member of the wrong shape: " << e.what() << "\n";
         return 2;
     }
+    if (rc == 2) return rc;  // input unusable: nothing was run
     if (output.empty()) {
         std::cout << out.dump() << "\n";
         return rc;
