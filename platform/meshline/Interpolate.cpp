@@ -54,82 +54,86 @@ int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 }  // namespace
 
 PointGrid::PointGrid(const std::vector<HardDatum>& data) : m_data(data) {
-    Box b;
-    for (const HardDatum& d : data) b.Add(d.x, d.y);
-    if (data.empty()) b = {0, 0, 1, 1};
-    GridShape(b, data.size(), 3.0, m_cell, m_nx, m_ny);
-    m_x0 = b.x0;
-    m_y0 = b.y0;
-    m_first.assign(static_cast<std::size_t>(m_nx) * m_ny + 1, 0);
-    std::vector<int> cellOf(data.size());
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const int cx = Clamp(static_cast<int>((data[i].x - m_x0) / m_cell), 0, m_nx - 1);
-        const int cy = Clamp(static_cast<int>((data[i].y - m_y0) / m_cell), 0, m_ny - 1);
-        cellOf[i] = cy * m_nx + cx;
-        ++m_first[cellOf[i] + 1];
+    const std::size_t m = data.size();
+    m_items.resize(m);
+    std::iota(m_items.begin(), m_items.end(), 0);
+    if (m > 0) Build(0, static_cast<int>(m), 0);
+    m_xy.resize(2 * m);
+    for (std::size_t e = 0; e < m; ++e) {
+        m_xy[2 * e] = data[m_items[e]].x;
+        m_xy[2 * e + 1] = data[m_items[e]].y;
     }
-    for (std::size_t c = 1; c < m_first.size(); ++c) m_first[c] += m_first[c - 1];
-    m_items.resize(data.size());
-    m_xy.resize(2 * data.size());
-    std::vector<int> fill(m_first.begin(), m_first.end() - 1);
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const int e = fill[cellOf[i]]++;
-        m_items[e] = static_cast<int>(i);
-        m_xy[2 * e] = data[i].x;
-        m_xy[2 * e + 1] = data[i].y;
+}
+
+// Splits [begin, end) at the median of its wider side; small ranges stay leaves.
+int PointGrid::Build(int begin, int end, int depth) {
+    const int id = static_cast<int>(m_nodes.size());
+    m_nodes.push_back({begin, end, -1, -1, 0, 0.0});
+    if (end - begin <= kLeafSize || depth > 60) return id;
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+    for (int e = begin; e < end; ++e) {
+        const HardDatum& d = m_data[m_items[e]];
+        x0 = std::min(x0, d.x), x1 = std::max(x1, d.x), y0 = std::min(y0, d.y), y1 = std::max(y1, d.y);
     }
+    const int axis = (x1 - x0 >= y1 - y0) ? 0 : 1;
+    const int mid = begin + (end - begin) / 2;
+    auto coord = [&](int i) { return axis == 0 ? m_data[i].x : m_data[i].y; };
+    std::nth_element(m_items.begin() + begin, m_items.begin() + mid, m_items.begin() + end,
+                     [&](int l, int r) { return coord(l) < coord(r); });
+    m_nodes[id].axis = axis;
+    m_nodes[id].split = coord(m_items[mid]);
+    const int left = Build(begin, mid, depth + 1);
+    const int right = Build(mid, end, depth + 1);
+    m_nodes[id].left = left;
+    m_nodes[id].right = right;
+    return id;
 }
 
 void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double, int>>& out) const {
     out.clear();
     if (m_data.empty() || k <= 0) return;
-    const int cx = Clamp(static_cast<int>(std::floor((x - m_x0) / m_cell)), 0, m_nx - 1);
-    const int cy = Clamp(static_cast<int>(std::floor((y - m_y0) / m_cell)), 0, m_ny - 1);
-    // Distance from the query to the outside of its (clamped) cell block of radius r.
-    const double lx = x - (m_x0 + cx * m_cell), ly = y - (m_y0 + cy * m_cell);
-    // A short sorted list beats a heap for a dozen neighbours.
-    out.reserve(k + 1);
+    // A short sorted array beats a heap for a dozen neighbours.
+    constexpr int kMaxK = 64;
+    k = std::min(k, kMaxK);
+    double dist[kMaxK + 1];
+    int item[kMaxK + 1];
+    int found = 0;
     double worst = HUGE_VAL;
-    const int maxR = std::max(m_nx, m_ny);
-    auto visit = [&](int gx, int gy) {
-        if (gx < 0 || gy < 0 || gx >= m_nx || gy >= m_ny) return;
-        const bool full = static_cast<int>(out.size()) == k;
-        if (full) {
-            const double ox = m_x0 + gx * m_cell, oy = m_y0 + gy * m_cell;
-            const double dx = std::max({ox - x, 0.0, x - ox - m_cell}), dy = std::max({oy - y, 0.0, y - oy - m_cell});
-            if (dx * dx + dy * dy >= worst) return;
-        }
-        const int c = gy * m_nx + gx;
-        for (int e = m_first[c]; e < m_first[c + 1]; ++e) {
-            const double dx = m_xy[2 * e] - x, dy = m_xy[2 * e + 1] - y, d = dx * dx + dy * dy;
-            if (static_cast<int>(out.size()) == k) {
-                if (d >= worst) continue;
-                out.pop_back();
-            }
-            auto at = out.end();
-            while (at != out.begin() && (at - 1)->first > d) --at;
-            out.insert(at, {d, m_items[e]});
-            if (static_cast<int>(out.size()) == k) worst = out.back().first;
-        }
+    struct Pending {
+        int node;
+        double bound;  // squared distance to the node's side of its parent's split
     };
-    for (int r = 0; r <= maxR; ++r) {
-        const int x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
-        for (int gx = x0; gx <= x1; ++gx) {
-            visit(gx, y0);
-            if (y1 != y0) visit(gx, y1);
+    Pending stack[128];
+    int top = 0;
+    stack[top++] = {0, 0.0};
+    while (top > 0) {
+        const Pending p = stack[--top];
+        if (p.bound >= worst) continue;
+        const Node& n = m_nodes[p.node];
+        if (n.left < 0) {
+            for (int e = n.begin; e < n.end; ++e) {
+                const double dx = m_xy[2 * e] - x, dy = m_xy[2 * e + 1] - y, d = dx * dx + dy * dy;
+                if (d >= worst) continue;
+                int at = found < k ? found++ : k - 1;
+                while (at > 0 && dist[at - 1] > d) {
+                    dist[at] = dist[at - 1];
+                    item[at] = item[at - 1];
+                    --at;
+                }
+                dist[at] = d;
+                item[at] = m_items[e];
+                if (found == k) worst = dist[k - 1];
+            }
+            continue;
         }
-        for (int gy = y0 + 1; gy < y1; ++gy) {
-            visit(x0, gy);
-            if (x1 != x0) visit(x1, gy);
-        }
-        if (x0 <= 0 && y0 <= 0 && x1 >= m_nx - 1 && y1 >= m_ny - 1) break;  // the whole grid is seen
-        if (static_cast<int>(out.size()) == k) {
-            // Everything beyond ring r is at least this far away; sides past the grid's edge hold nothing.
-            const double reach = std::min({x0 > 0 ? lx + r * m_cell : HUGE_VAL, x1 < m_nx - 1 ? (r + 1) * m_cell - lx : HUGE_VAL,
-                                           y0 > 0 ? ly + r * m_cell : HUGE_VAL, y1 < m_ny - 1 ? (r + 1) * m_cell - ly : HUGE_VAL});
-            if (reach * reach >= worst) break;
-        }
+        const double diff = (n.axis == 0 ? x : y) - n.split;
+        const int nearSide = diff < 0 ? n.left : n.right, farSide = diff < 0 ? n.right : n.left;
+        // Far side first on the stack, so the near side is searched first.
+        stack[top++] = {farSide, std::max(p.bound, diff * diff)};
+        stack[top++] = {nearSide, p.bound};
     }
+    out.resize(found);
+    for (int i = 0; i < found; ++i) out[i] = {dist[i], item[i]};
 }
 
 NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,

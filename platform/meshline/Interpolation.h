@@ -12,7 +12,8 @@ struct HardDatum {
     double x, y, v;
 };
 
-// Nearest data by straight-line distance over a bucket grid (about three points per cell).
+// Nearest data by straight-line distance, over a kd-tree (median splits, small leaves),
+// so queries far from the data cost no more than near ones.
 class PointGrid {
 public:
     explicit PointGrid(const std::vector<HardDatum>& data);
@@ -20,11 +21,19 @@ public:
     void Nearest(double x, double y, int k, std::vector<std::pair<double, int>>& out) const;
 
 private:
+    static constexpr int kLeafSize = 8;
+    struct Node {
+        int begin, end;    // range in m_items
+        int left, right;   // children, -1 for a leaf
+        int axis;          // 0 x, 1 y
+        double split;      // coordinate of the split
+    };
+    int Build(int begin, int end, int depth);
+
     const std::vector<HardDatum>& m_data;
-    double m_x0 = 0, m_y0 = 0, m_cell = 1;  // grid origin and cell size
-    int m_nx = 1, m_ny = 1;                 // cells per axis
-    std::vector<int> m_first, m_items;      // per cell, first entry in m_items
-    std::vector<double> m_xy;               // the data's x and y in m_items order
+    std::vector<Node> m_nodes;
+    std::vector<int> m_items;   // datum indexes in tree order
+    std::vector<double> m_xy;   // their x and y, in the same order
 };
 
 // Node adjacency along the network's edges (CSR), with edge lengths.
