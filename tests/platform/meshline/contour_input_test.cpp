@@ -110,3 +110,43 @@ TEST_F(ContourInput, ClockwiseCornersAreTurned) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records whose neighbours do not match (not mutual, or naming a triangle that
+// does not share the side) are paired again by their nodes.
+TEST_F(ContourInput, InconsistentNeighboursArePairedByNodes) {
+    const Network net = Lattice(3, 3, 1.0, [](double x, double y) { return x * y; });
+    MlIndexLists tris = TriangleRecords(net.corners);
+    tris[0][1] = 5;  // triangle 5 does not touch triangle 0
+    contour_test::Output out;
+    std::vector<MlPoint> points;
+    ASSERT_EQ(OvGenerateAndFillContour(NodeRecords(net), {}, tris, {1.5, 4.5}, 0, points, out.lines,
+                                       out.lineValues, out.rings, out.ringValues),
+              1);
+    out.points = points;
+    EXPECT_EQ(contour_checks::CheckAll(net, {1.5, 4.5}, out), "");
+}
+
+// Flat triangles and a triangle with a repeated corner neither crash nor hang.
+TEST_F(ContourInput, DegenerateTrianglesAreHarmless) {
+    Network net = Lattice(2, 2, 1.0, [](double x, double y) { return x + 2 * y; });
+    net.x.push_back(0.5);  // on the bottom edge: a flat triangle with nodes 0 and 1
+    net.y.push_back(0.0);
+    net.z.push_back(0.5);
+    const int extra = int(net.x.size()) - 1;
+    net.corners.insert(net.corners.end(), {0, extra, 1, 4, 4, 5});
+    const auto run = contour_test::Contour(net, {0.7, 2.5});
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(contour_checks::CheckStructure(run.out), "");
+}
+
+TEST_F(ContourInput, ReportsItsStages) {
+    const Network net = Lattice(2, 2, 1.0, [](double x, double) { return x; });
+    const auto run = contour_test::Contour(net, {0.5});
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(progress.starts, 1);
+    EXPECT_TRUE(progress.m_problemCodes.empty());
+}
+
+}  // namespace
