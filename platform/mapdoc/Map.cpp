@@ -55,7 +55,18 @@ int CQWMap::SetLayerOrder(const std::string& name, int position) {
 
 FLOATRECT CQWMap::GetMapRect() const {
     FLOATRECT r = EmptyMapRect();
-    for (const auto& layer : m_layers) WidenRect(r, layer->GetMapRect());
+    for (const auto& layer : m_layers) {
+        const FLOATRECT lr = layer->GetMapRect();
+        if (layer->GetCoordinateType() != QW_COORDINATE_WORLD || IsEmptyMapRect(lr)) {
+            WidenRect(r, lr);
+            continue;
+        }
+        // A layer in world coordinates: its corners as they land on the map.
+        for (const FLOATPOINT& c : {FLOATPOINT(lr.left, lr.top), FLOATPOINT(lr.right, lr.top),
+                                    FLOATPOINT(lr.right, lr.bottom), FLOATPOINT(lr.left, lr.bottom)}) {
+            WidenRect(r, WorldToMap(c));
+        }
+    }
     return r;
 }
 

@@ -59,7 +59,8 @@ public:
     // a position past the end puts it last. 0 when there is no such layer.
     int SetLayerOrder(const std::string& name, int position);
 
-    // Extent of all objects, EmptyMapRect() (sides at ±FLT_MAX) when there are none.
+    // Extent of all objects in map coordinates (a layer of world coordinates through the
+    // translation), EmptyMapRect() (sides at ±FLT_MAX) when there are none.
     FLOATRECT GetMapRect() const;
 
     // The extra arguments of the host (device context, view) have no meaning here.

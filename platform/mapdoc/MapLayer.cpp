@@ -1,6 +1,7 @@
 #include "platform/mapdoc/MapLayer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/framework/Exceptions.h"
 #include "platform/mapdoc/MapObject.h"
@@ -36,8 +37,8 @@ CQWObject* CQWLayer::GetObjectByTypeName(const std::string& typeName) const {
     return nullptr;
 }
 
+// Compares addresses only, so a caller's stale pointer is simply not found.
 int CQWLayer::FindObject(const CQWObject* object) const {
-    if (!object || object->m_ownerLayer != this) return -1;
     for (size_t i = 0; i < m_objects.size(); ++i) {
         if (m_objects[i].get() == object) return static_cast<int>(i);
     }
@@ -112,13 +113,15 @@ void CQWLayer::DeleteAllObject() {
 
 void CQWLayer::SetSelectedObject(CQWObject* object) {
     m_selected.clear();
-    if (object && object->m_ownerLayer == this) m_selected.push_back(object);
+    if (object && FindObject(object) >= 0) m_selected.push_back(object);
 }
 
 void CQWLayer::SetSelectedObject(const std::vector<CQWObject*>& objects) {
     m_selected.clear();
+    std::unordered_set<const CQWObject*> here;
+    for (const auto& o : m_objects) here.insert(o.get());
     for (CQWObject* o : objects) {
-        if (o && o->m_ownerLayer == this) m_selected.push_back(o);
+        if (here.count(o)) m_selected.push_back(o);
     }
 }
 

@@ -45,7 +45,8 @@ public:
     CQWObject* GetObjectG(const std::string& name) const;
     CQWObject* GetObjectG(const std::string& name, const std::string& typeName) const;
     CQWObject* GetObjectByTypeName(const std::string& typeName) const;
-    // Index of the object in this layer, -1 when it is not here.
+    // Index of the object in this layer, -1 when it is not here (a pointer to an object
+    // already deleted is not here either).
     int FindObject(const CQWObject* object) const;
 
     // The layer takes ownership and attaches the object to itself. Adding an object that

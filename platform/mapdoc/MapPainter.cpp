@@ -12,6 +12,7 @@
 #include "platform/mapdoc/SvgCanvas.h"
 
 FLOATPOINT CQWMapPainter::ToView(FLOATPOINT p) const {
+    if (m_world) p = m_map.WorldToMap(p);
     const double s = m_view.scale * m_view.zoom;
     return {(p.x - m_view.originX) * s, (m_view.originY - p.y) * s};
 }
@@ -26,8 +27,10 @@ void CQWMapPainter::Draw(CQWCanvas& canvas) const {
     for (int l = 0; l < m_map.GetLayerCount(); ++l) {
         const CQWLayer* layer = m_map.GetLayer(l);
         if (!layer->GetVisible()) continue;
+        m_world = layer->GetCoordinateType() == QW_COORDINATE_WORLD;
         for (int k = 0; k < layer->GetObjectCount(); ++k) DrawObject(canvas, *layer->GetObjectG(k));
     }
+    m_world = false;
 }
 
 void CQWMapPainter::DrawObject(CQWCanvas& canvas, const CQWObject& object) const {

@@ -29,6 +29,7 @@ private:
 
     const CQWMap& m_map;
     QWVIEWTRANSFORM m_view;
+    mutable bool m_world = false;  // the layer being drawn keeps world coordinates
 };
 
 // The active map of a document as SVG, `widthMm` millimetres wide, fitted to the map's

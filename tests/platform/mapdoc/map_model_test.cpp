@@ -135,6 +135,13 @@ TEST(CQWMap, EmptyMapRectHasItsSidesAtTheFarEnds) {
     EXPECT_EQ(r.bottom, FLT_MAX);
     map->GetLayer("Empty")->AddObject(Polyline({{-3, 2}, {7, -1}}, false));
     EXPECT_EQ(map->GetMapRect(), FLOATRECT(-3, 2, 7, -1));
+    // A layer kept in world coordinates counts where it lands on the map.
+    map->SetWorldToMap(QWAFFINE{0.001, 0, -20000, 0, 0.001, -4500});
+    map->NewLayer("World", QW_COORDINATE_WORLD)->AddObject(Polyline({{2.0e7, 4.5e6}, {2.001e7, 4.525e6}}, false));
+    const FLOATRECT both = map->GetMapRect();
+    EXPECT_NEAR(both.right, 10, 1e-9);
+    EXPECT_NEAR(both.top, 25, 1e-9);
+    EXPECT_EQ(both.left, -3);
 }
 
 TEST(CQWMap, LayersByNameAndOrder) {
