@@ -46,6 +46,17 @@ FLOATPOINT PointAt(const std::vector<FLOATPOINT>& points, const std::vector<doub
 void Piece(const std::vector<FLOATPOINT>& points, const std::vector<double>& positions, bool closed,
            double endPosition, double head, double end, std::vector<FLOATPOINT>& out) {
     out.clear();
+    if (closed && !points.empty() && std::max(head, end) > endPosition && endPosition > 0) {
+        // A piece that runs on past the closing node: walk the line twice round.
+        std::vector<FLOATPOINT> twice(points);
+        twice.insert(twice.end(), points.begin(), points.end());
+        std::vector<double> pos(positions);
+        for (double p : positions) pos.push_back(p + endPosition);
+        const double lo = std::min(head, end);
+        const double shift = lo >= endPosition ? endPosition : 0;  // both past: one lap back
+        Piece(twice, pos, true, 2 * endPosition, head - shift, end - shift, out);
+        return;
+    }
     const Walk w{points, positions, closed, endPosition};
     if (w.Count() == 0) return;
     const double lo = std::min(head, end), hi = std::max(head, end);

@@ -34,10 +34,10 @@ inline double EndPosition(int nodeCount, bool closed) {
 FLOATPOINT PointAt(const std::vector<FLOATPOINT>& points, const std::vector<double>& positions,
                    bool closed, double endPosition, double position);
 
-// The piece of a flattened line from head to end (either direction, no wrap over the
-// closing node: a closed line's piece across node 0 is written with one end at the
-// node count). The piece starts and ends exactly at the interpolated end points and
-// holds every flattened point between them.
+// The piece of a flattened line from head to end (either direction). A closed line's
+// piece across node 0 is written with its far end beyond the node count (3.5 to 4.5 on a
+// line of 4 nodes runs through node 0 to 0.5). The piece starts and ends exactly at the
+// interpolated end points and holds every flattened point between them.
 void Piece(const std::vector<FLOATPOINT>& points, const std::vector<double>& positions, bool closed,
            double endPosition, double head, double end, std::vector<FLOATPOINT>& out);
 

@@ -80,6 +80,9 @@ TEST(LinePosition, PiecesOfAClosedSquare) {
         {1.5, 0.25, {{1, 0.5}, {1, 0}, {0.5, 0}, {0.25, 0}}},        // backwards
         {3.5, 4, {{0, 0.5}, {0, 0}}},                                   // up to the closing node
         {2, 2, {{1, 1}}},                                               // no length
+        {3.5, 4.5, {{0, 0.5}, {0, 0}, {0.5, 0}}},                       // on past the closing node
+        {4.5, 3.5, {{0.5, 0}, {0, 0}, {0, 0.5}}},
+        {4.25, 5.25, {{0.25, 0}, {0.5, 0}, {1, 0}, {1, 0.25}}},         // a whole lap on
     };
     for (const Case& c : cases) {
         std::vector<FLOATPOINT> out;
