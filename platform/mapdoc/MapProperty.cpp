@@ -4,7 +4,6 @@
 
 #include "platform/framework/Exceptions.h"
 #include "platform/framework/Numbers.h"
-#include "platform/framework/Strings.h"
 
 std::string CQWProperty::GetStringValue() const {
     return m_kind == QWPropertyKind::String ? m_text : FormatInt(m_number);
