@@ -55,6 +55,8 @@ CScatteredTracer::CScatteredTracer(CScatteredData* data) : m_pData(data) { m_tri
 CScatteredTracer::~CScatteredTracer() { CScatteredTracer::Clear(); }
 
 void CScatteredTracer::Clear() {
+    ClearContour();
+    m_firstCell.clear();
     m_stepValues.clear();
     m_triangles.clear();
     m_borders.clear();

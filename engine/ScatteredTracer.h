@@ -3,9 +3,13 @@
 // data points and the boundary polylines of the contour-polygon layer, corner values,
 // the nearest-data search along the network and the lines that fence off unvalued parts.
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/ContourCell.h"
+#include "engine/ContourPolygon.h"
 #include "engine/ScatteredTriangle.h"
 #include "model/ScatteredRecords.h"
 #include "model/StepValue.h"
@@ -14,6 +18,7 @@
 
 class CScatteredData;
 class CQWLayer;
+class CQWObject;
 class CQWObjectPolyline;
 
 // Type names of the boundary polylines in a tracer's polygon layer.
@@ -99,6 +104,31 @@ public:
     int GetLastStartTriangle() const { return m_lastStartTriangle; }
     BYTE GetLastStartEdge() const { return m_lastStartEdge; }
 
+    // Contour cells. A cell's address stays valid until ClearContour or Clear.
+    CContourCell* NewCell(int triangle);
+    int GetCellCount(int triangle) const;
+    CContourCell* GetCell(int triangle, int k);
+    CContourCell* GetCell(int triangle, EDGEKEY key1, double pos1, EDGEKEY key2, double pos2);
+    CContourCell* GetCell(int triangle, EDGEKEY key, double head, double end);
+    int GetTotalCellCount() const { return static_cast<int>(m_cells.size()); }
+
+    // Steps and band polygons
+    // 0 nothing changed, 1 only pens or brushes changed, 2 steps replaced and groups rebuilt.
+    int SetStepValueArray(const std::vector<CONTOURSTEPVALUE>& steps);
+    void GetStepValueArray(std::vector<CONTOURSTEPVALUE>& out) const { out = m_stepValues; }
+    int GetPolygonGroupCount() const { return static_cast<int>(m_polygonGroups.size()); }
+    CContourPolygonGroup* GetPolygonGroup(int index) const;
+    CContourPolygonGroup* GetPolygonGroupByValue(double value) const;
+    void ClearContour();
+    void BuildPolygon();
+    void CreateFill();
+    void CheckLineCloseOrNot();
+    // Shows the filled area per step (AreaReport) in a message box.
+    void CalculateArea();
+    std::string AreaReport() const;
+    // 0 when the polygon layer has nothing to place the legend by.
+    int CreateColorMark();
+
     double GetLevelStart() const { return m_levelStart; }
     double GetLevelEnd() const { return m_levelEnd; }
     double GetLevelInterval() const { return m_levelInterval; }
@@ -143,6 +173,11 @@ protected:
     CQWLayer* m_pContourPolygonLayer = nullptr;   // borrowed; boundaries, no-value lines, fills, legend
     std::vector<CScatteredTriangle> m_triangles;  // the network
     int m_showProgress = 1;
+    std::vector<std::unique_ptr<CContourPolygonGroup>> m_polygonGroups;  // one per step
+    std::vector<int> m_firstCell;                 // per triangle, -1 none
+    std::deque<CContourCell> m_cells;             // a deque: cells keep their address as it grows
+    // The fills the last CreateFill made: the area report sums these only.
+    std::vector<std::shared_ptr<CQWObject* const>> m_fillsMade;
 
 private:
     // Scratch of the distance search, kept between calls so that a call costs only what
@@ -153,6 +188,8 @@ private:
     std::vector<int> m_touchedPoints;
     std::uint32_t m_stamp = 0;
 
+    // One merge of a neighbour cell into the ring; false when no edge piece of it can merge.
+    bool GrowRing(CContourPolygon& polygon, int ringIndex);
     double BestDistance(int point) const;
     void SetBestDistance(int point, double distance);
     void RebuildDistanceList(int origin, SCATTEREDDATAINDEX* list, int count) const;
