@@ -505,9 +505,11 @@ void Tracer::BridgeAndEmit() {
     const int nbands = int(lev.size()) + 1;
     const double above = CContourBandTracer::AboveValue(lev);
     std::vector<double> vx(ringRef.size()), vy(ringRef.size());
+    std::vector<int32_t> vpid(ringRef.size()), vcol(ringRef.size()), vrow(ringRef.size());
     for (size_t g = 0; g < ringRef.size(); ++g) {
         vx[g] = GX(ringRef[g]);
         vy[g] = GY(ringRef[g]);
+        vpid[g] = RefPid(ringRef[g]);
     }
     auto X = [&](int64_t g) { return vx[g]; };
     auto Y = [&](int64_t g) { return vy[g]; };
@@ -595,10 +597,15 @@ void Tracer::BridgeAndEmit() {
         auto col = [&](double x) { return std::clamp(int((x - minx) * sx), 0, nx - 1); };
         auto row = [&](double y) { return std::clamp(int((y - miny) * sy), 0, ny - 1); };
         cellStart.assign(size_t(nx) * ny + 1, 0);
+        for (int64_t g : segs) {
+            vcol[g] = col(X(g));
+            vrow[g] = row(Y(g));
+        }
+        // A side goes into every cell of its box (the cells of its two ends span it).
         auto forCells = [&](int64_t g, auto&& fn) {
             const int64_t gn = nextVertex(g);
-            const int c0 = col(std::min(X(g), X(gn))), c1 = col(std::max(X(g), X(gn)));
-            const int r0 = row(std::min(Y(g), Y(gn))), r1 = row(std::max(Y(g), Y(gn)));
+            const int c0 = std::min(vcol[g], vcol[gn]), c1 = std::max(vcol[g], vcol[gn]);
+            const int r0 = std::min(vrow[g], vrow[gn]), r1 = std::max(vrow[g], vrow[gn]);
             for (int rr = r0; rr <= r1; ++rr)
                 for (int cc = c0; cc <= c1; ++cc) fn(size_t(rr) * nx + cc);
         };
@@ -717,7 +724,7 @@ void Tracer::BridgeAndEmit() {
                 continue;
             }
             const int64_t g = ringOff[f.ring] + (f.start + f.i) % n;
-            f.pid = RefPid(ringRef[g]);
+            f.pid = vpid[g];
             put(f.pid);
             f.att = f.i < n ? attHead[g] : -1;
             ++f.i;
