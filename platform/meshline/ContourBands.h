@@ -13,8 +13,9 @@ namespace meshline {
 
 // A network as flat arrays. Triangle t has corners corners[3t..3t+2]; edge i of
 // t runs from corner i to corner i+1. neighbours[3t+i] is the triangle across
-// edge i or -1 (the region's boundary or a fault). Empty neighbours: derived
-// from shared corner indexes, so nodes split along a fault keep it a barrier.
+// edge i or -1 (the region's boundary or a fault). Empty or inconsistent
+// neighbours: derived from shared corner indexes, so nodes split along a fault
+// keep it a barrier. Clockwise triangles are turned round.
 struct ContourMesh {
     std::vector<double> x, y, z;       // per node
     std::vector<int32_t> corners;      // 3 per triangle, either orientation
@@ -23,7 +24,9 @@ struct ContourMesh {
 
 // Output points are shared: a ring point lying on a contour line is that line's
 // point. Lines and rings are index lists into the points; closed ones repeat
-// their first index at the end.
+// their first index at the end. A line runs with higher values on its left and
+// every segment lies in one triangle; a ring runs counter-clockwise round its
+// band (its holes, hung on by bridges, clockwise).
 struct ContourResult {
     std::vector<double> px, py, pz;            // points (pz: the level, or the node value)
     std::vector<std::vector<int>> lines;       // per level in ascending order
