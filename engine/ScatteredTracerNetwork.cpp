@@ -219,6 +219,9 @@ const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
 
 int CScatteredTracer::CreateTriangle(int precision) {
     m_triangles.clear();
+    // Cells name triangles of the network they were cut in.
+    m_cells.clear();
+    m_firstCell.clear();
     if (!m_pData) return 0;
     ProgressGuard progress(m_showProgress != 0);
     if (progress) {

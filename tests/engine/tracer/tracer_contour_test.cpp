@@ -455,3 +455,64 @@ TEST_F(TracerContour, BandAroundAnotherGetsTwoRings) {
     EXPECT_NEAR(innerArea, fan, 1e-9 * 100);
     EXPECT_NEAR(outerArea, 100 - fan, 1e-9 * 100);
 }
+
+TEST_F(TracerContour, MissingNeighbourCellSkipsTheMergeAndKeepsTheRun) {
+    Origin(5, 5);
+    Outer(0, 0, 10, 10);
+    ASSERT_EQ(Build(), 1);
+    ASSERT_EQ(tracer.SetStepValueArray({Step(1, "一")}), 2);
+    // Only the first triangle gets a cell: its inner edges find nothing across them.
+    const CScatteredTriangle& tri = tracer.GetTriangleArray()[0];
+    CContourCell* cell = tracer.NewCell(0);
+    cell->SetValue(1);
+    for (int k = 0; k < 3; ++k) {
+        POLYGONCREATORSEGMENT s;
+        s.type = PCS_EDGE;
+        CalculateEdgeKeyRange(tri.m_borders[k].m_startPoint, tri.m_borders[k].m_endPoint, s.key, s.head, s.end);
+        s.index = 0;
+        s.edge = static_cast<BYTE>(k);
+        cell->AddSegment(s);
+    }
+    tracer.BuildPolygon();
+    ASSERT_EQ(tracer.GetPolygonGroup(0)->GetPolygonCount(), 1);
+    tracer.CreateFill();
+    auto* fill = dynamic_cast<CQWObjectFill*>(layer->GetObjectG(0));
+    ASSERT_NE(fill, nullptr);
+    int corners[3];
+    tri.GetPointIndex(corners);
+    const CScatteredPoint &a = Point(corners[0]), &b = Point(corners[1]), &c = Point(corners[2]);
+    const double area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    EXPECT_NEAR(fill->GetArea(), area, 1e-9) << "the unmerged edges are drawn straight";
+}
+
+TEST_F(TracerContour, WholeClosedLineInARingBecomesARingOfItsOwn) {
+    ASSERT_EQ(tracer.SetStepValueArray({Step(1, "一")}), 2);
+    CQWObjectPolyline* frame = Line({{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true, "x");
+    CQWObjectPolyline* island = Line({{4, 4}, {4, 6}, {6, 6}, {6, 4}}, true, "y");
+    auto polygon = std::make_unique<CContourPolygon>(&data);
+    auto ring = std::make_unique<CPolygonCreatorLine>();
+    POLYGONCREATORSEGMENT s;
+    s.type = PCS_LINE;
+    s.line = frame;
+    s.head = 0;
+    s.end = 2;
+    ring->AddSegment(s);
+    s.line = island;
+    s.head = 0;
+    s.end = 4;
+    ring->AddSegment(s);
+    s.line = frame;
+    s.head = 2;
+    s.end = 4;
+    ring->AddSegment(s);
+    polygon->AddPolygonCreatorLine(ring.release());
+    tracer.GetPolygonGroup(0)->AddPolygon(polygon.release());
+    tracer.CreateFill();
+    CContourPolygon* made = tracer.GetPolygonGroup(0)->GetPolygon(0);
+    ASSERT_EQ(made->GetPolygonCreatorLineCount(), 2);
+    EXPECT_EQ(made->GetPolygonCreatorLine(0)->GetSegmentCount(), 1) << "the frame's pieces join again";
+    auto* fill = dynamic_cast<CQWObjectFill*>(layer->GetObjectG(0));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetBoundaryCount(), 2);
+    EXPECT_NEAR(fill->GetArea(), 100 - 4, 1e-9);
+}
