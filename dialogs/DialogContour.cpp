@@ -247,7 +247,11 @@ void CDialogContour::ShowSource(Source& source) {
     SelectByName(ComboBox(source.tableId), table);
     FillColumnList(source);
     RefillForTable(source);
-    if (parts.size() >= 2) {
+    if (parts.size() == 1 && IsWholeDataName(table)) {
+        CComboBox& columns = ComboBox(source.columnId);
+        columns.SetWindowText(table);
+        SelectByName(columns, table);
+    } else if (parts.size() >= 2) {
         std::string shown = parts[1];
         if (const CTableDefinition* def = TableDefinition(table))
             if (const CColumnDefinition* column = def->GetColumnDefinition(parts[1])) shown = column->GetAliasName();
@@ -263,9 +267,16 @@ std::string CDialogContour::ReadSource(Source& source) {
     if (columns.GetCurSel() < 0) return {};
     const std::string table = ComboBox(source.tableId).GetWindowText();
     std::string column = columns.GetWindowText();
+    // A point-data set named without a dot is listed as its own table and column; the
+    // adapter knows it only by that one name.
+    if (column == table && IsWholeDataName(table)) return table;
     if (const CTableDefinition* def = TableDefinition(table))
         if (const CColumnDefinition* c = def->GetColumnDefinitionByAliasName(column)) column = c->GetName();
     return table + "." + column;
+}
+
+bool CDialogContour::IsWholeDataName(const std::string& name) const {
+    return name.find('.') == std::string::npos && std::find(m_DataNames.begin(), m_DataNames.end(), name) != m_DataNames.end();
 }
 
 // ---- start ----

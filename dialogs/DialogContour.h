@@ -82,6 +82,8 @@ private:
     // Empty when no column is selected; else "<table>.<column>" with the alias turned back
     // into the column name.
     std::string ReadSource(Source& source);
+    // A data-source entry without a dot: a point-data set listed by its name alone.
+    bool IsWholeDataName(const std::string& name) const;
     void SelectStratum(Source& source, int stratumNumber);
     int SelectedStratumNumber(Source& source);
     void EnableSourceB();

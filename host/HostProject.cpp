@@ -25,10 +25,10 @@ std::filesystem::path DatabasePathFor(const std::filesystem::path& mapPath) {
     return db;
 }
 
-Project OpenProject(const std::filesystem::path& mapPath) {
+Project OpenProject(const std::filesystem::path& mapPath, const std::filesystem::path& dbPath) {
     Project p;
     p.mapPath = mapPath;
-    p.dbPath = DatabasePathFor(mapPath);
+    p.dbPath = dbPath.empty() ? DatabasePathFor(mapPath) : dbPath;
     if (!std::filesystem::exists(mapPath)) throw CFileException("no map document " + mapPath.string());
     if (!std::filesystem::exists(p.dbPath)) throw CFileException("no project database " + p.dbPath.string());
     p.map = std::make_unique<CQWMapFile>();

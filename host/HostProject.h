@@ -24,10 +24,10 @@ struct Project {
 // The database path that goes with a map path: the same name with ".db".
 std::filesystem::path DatabasePathFor(const std::filesystem::path& mapPath);
 
-// Loads the map document and opens its database as the process-wide well database.
-// Raises CFileException naming the file that is missing or unreadable; nothing is changed
-// on disk.
-Project OpenProject(const std::filesystem::path& mapPath);
+// Loads the map document and opens its database (dbPath, else the one beside the map) as the
+// process-wide well database. Raises CFileException naming the file that is missing or
+// unreadable; nothing is changed on disk.
+Project OpenProject(const std::filesystem::path& mapPath, const std::filesystem::path& dbPath = {});
 
 // Puts the field's boundary, faults and wells on the layers "Boundary", "Fault" and "Well"
 // of the document's active map (all in map coordinates).

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "host/ContourRun.h"
 #include "host/HostProject.h"
 #include "model/LibraryStartup.h"
 #include "platform/config/WorkPath.h"
@@ -14,6 +15,7 @@
 #include "platform/mapdoc/MapPainter.h"
 #include "platform/ui/ConsoleServices.h"
 #include "platform/ui/Services.h"
+#include "platform/welldb/DemoField.h"
 
 namespace {
 
@@ -31,13 +33,44 @@ void InstallConsole(const GlobalOptions& options) {
     ui::SetServices(std::make_shared<ui::ConsoleServices>(std::cerr, console, std::move(answers)));
 }
 
+// The contour map on the project's map; the document is saved only when the map was drawn,
+// so a failed run leaves the file as it was.
+int ContourAndSave(host::Project& project) {
+    const host::ContourRunResult result = host::RunContourMap(*project.map);
+    if (!result.done) {
+        std::cerr << "zelmap: " << result.message << "\n";
+        return 1;
+    }
+    project.map->Save(project.mapPath.string());
+    return 0;
+}
+
 int RunDemo(const std::string& dir, const std::string& svg) {
     host::Project project = host::CreateDemoProject(dir);
+    std::string message;
+    int rc = 0;
+    if (!host::SetDemoContourSettings(*project.map, demofield::POROSITY, message)) {
+        std::cerr << "zelmap: " << message << "\n";
+        rc = 1;
+    } else {
+        rc = ContourAndSave(project);
+    }
     const std::filesystem::path picture = svg.empty() ? std::filesystem::path(dir) / "demo.svg" : std::filesystem::path(svg);
     SaveMapAsSvg(*project.map, picture.string());
     std::cout << "demo project: " << project.mapPath.string() << " and " << project.dbPath.string() << "\n"
               << "map picture: " << picture.string() << "\n";
-    return 0;
+    return rc;
+}
+
+int RunContour(const std::string& mapPath, const std::string& dbPath, const std::string& svg) {
+    host::Project project = host::OpenProject(mapPath, dbPath);
+    const int rc = ContourAndSave(project);
+    if (rc == 0) std::cout << "map document: " << project.mapPath.string() << "\n";
+    if (rc == 0 && !svg.empty()) {
+        SaveMapAsSvg(*project.map, svg);
+        std::cout << "map picture: " << svg << "\n";
+    }
+    return rc;
 }
 
 int RunRender(const std::string& mapPath, const std::string& svg) {
@@ -62,6 +95,13 @@ int main(int argc, char** argv) {
     demo->add_option("dir", demoDir, "folder of the demo project")->capture_default_str();
     demo->add_option("--svg", demoSvg, "picture to write (default DIR/demo.svg)");
 
+    std::string contourMap, contourDb, contourSvg;
+    CLI::App* contour = app.add_subcommand("contour", "draw the contour map of a project and save it");
+    contour->add_option("map", contourMap, "the map document NAME.map")->required()->check(CLI::ExistingFile);
+    contour->add_option("--db", contourDb, "the project database (default NAME.db beside the map)");
+    contour->add_option("--svg", contourSvg, "picture to write");
+    contour->add_option("--answers", global.answers, "answers file for dialogs and questions")->check(CLI::ExistingFile);
+
     std::string renderMap, renderSvg;
     CLI::App* render = app.add_subcommand("render", "draw a project's map as SVG");
     render->add_option("map", renderMap, "the map document NAME.map")->required();
@@ -79,6 +119,7 @@ int main(int argc, char** argv) {
         LibraryAttach();
         int rc = 0;
         if (*demo) rc = RunDemo(demoDir, demoSvg);
+        if (*contour) rc = RunContour(contourMap, contourDb, contourSvg);
         if (*render) rc = RunRender(renderMap, renderSvg);
         LibraryDetach();
         return rc;

@@ -3,6 +3,7 @@
 // coordinates, a row-major value table, text categories per column, facies codes and the
 // running minimum and maximum of every column.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/ScatteredDataOption.h"
 #include "model/ScatteredRecords.h"
 
+class COvTraceAdapter;
 class CQWMapFile;
 class CQWMap;
 class CWellDataManager;
@@ -94,6 +96,14 @@ public:
     // Bumped whenever a value or a facies code may have changed.
     std::uint64_t GetValueGeneration() const { return m_valueGeneration; }
 
+    // Host operations, each defined beside the map operation it runs.
+    // The whole contour map: its settings dialog, then the outside library on a worker.
+    // 1 once the worker was started (it decides the map's outcome), 0 when refused.
+    int TraceContour();
+
+    // The embedded outside-library adapter, made on first use and owned by the data set.
+    COvTraceAdapter* GetOvTraceAdapter();
+
     // Process-wide remembered settings of the map operations.
     static CScatteredDataOption m_option;
 
@@ -138,4 +148,10 @@ private:
     bool m_duplicatesStale = false;
     std::uint64_t m_pointGeneration = 0;
     std::uint64_t m_valueGeneration = 0;
+
+    // Last, so it goes first: its worker reads everything above.
+    struct OvTraceAdapterDeleter {
+        void operator()(COvTraceAdapter* adapter) const;
+    };
+    std::unique_ptr<COvTraceAdapter, OvTraceAdapterDeleter> m_pOvTraceAdapter;
 };
