@@ -12,8 +12,9 @@
 
 namespace {
 
-// A side x side lattice cut into 2 side^2 triangles, with a rolling surface and
-// some noise, at oil-field coordinates.
+// A side x side lattice cut into 2 side^2 triangles at oil-field coordinates,
+// with a rolling surface and some noise (rough), or the rolling surface alone
+// (smooth: the output grows like the side, not like the triangles).
 struct Field {
     std::vector<MlPoint> nodes;
     MlIndexLists triangles;
@@ -21,10 +22,11 @@ struct Field {
     std::vector<double> levels;
 };
 
-const Field& MakeField(int side) {
+const Field& MakeField(int side, bool rough) {
     static std::vector<std::pair<int, Field>> cache;
+    const int key = side * 2 + (rough ? 1 : 0);
     for (auto& [s, f] : cache)
-        if (s == side) return f;
+        if (s == key) return f;
     Field f;
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> noise(-0.05, 0.05);
@@ -33,7 +35,7 @@ const Field& MakeField(int side) {
     for (int j = 0; j <= side; ++j)
         for (int i = 0; i <= side; ++i) {
             const double u = double(i) / side, v = double(j) / side;
-            const double z = std::sin(u * 9.0) * std::cos(v * 7.0) + 0.5 * std::sin((u + v) * 23.0) + noise(rng);
+            const double z = std::sin(u * 9.0) * std::cos(v * 7.0) + 0.5 * std::sin((u + v) * 23.0) + (rough ? noise(rng) : 0.0);
             const double x = 2.05e7 + i * h, y = 4.3e6 + j * h;
             f.nodes.push_back({x, y, z, 0.0});
             f.mesh.x.push_back(x);
@@ -61,12 +63,12 @@ const Field& MakeField(int side) {
             f.triangles[2 * k + 1] = {c0[3], 2 * k, 0, c0[4], above, 0, c0[5], left, 0};
         }
     for (int k = 0; k <= 20; ++k) f.levels.push_back(-1.5 + 0.15 * k);
-    cache.emplace_back(side, std::move(f));
+    cache.emplace_back(key, std::move(f));
     return cache.back().second;
 }
 
 void BM_OvGenerateAndFillContour(benchmark::State& state) {
-    const Field& f = MakeField(int(state.range(0)));
+    const Field& f = MakeField(int(state.range(0)), state.range(1) != 0);
     size_t rings = 0, lines = 0;
     for (auto _ : state) {
         std::vector<MlPoint> points;
@@ -85,7 +87,7 @@ void BM_OvGenerateAndFillContour(benchmark::State& state) {
 }
 
 void BM_BandTracerFlat(benchmark::State& state) {
-    const Field& f = MakeField(int(state.range(0)));
+    const Field& f = MakeField(int(state.range(0)), state.range(1) != 0);
     meshline::CContourBandTracer tracer;
     for (auto _ : state) {
         meshline::ContourResult out;
@@ -110,9 +112,12 @@ int main(int argc, char** argv) {
     auto* full = benchmark::RegisterBenchmark("BM_OvGenerateAndFillContour", BM_OvGenerateAndFillContour);
     auto* flat = benchmark::RegisterBenchmark("BM_BandTracerFlat", BM_BandTracerFlat);
     for (auto* b : {full, flat}) {
-        b->Arg(100)->Arg(316);
-        if (big) b->Arg(1000);
-        b->Unit(benchmark::kMillisecond)->Complexity();
+        b->ArgNames({"side", "rough"});
+        for (int rough : {1, 0}) {
+            b->Args({100, rough})->Args({316, rough});
+            if (big) b->Args({1000, rough});
+        }
+        b->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
