@@ -100,6 +100,12 @@ public:
     void BuildDistanceIndex(double x, double y, SCATTEREDDATAINDEX* list, int count);
     void TraceNoneValueBoundary();
 
+    // Where `level` crosses edge `edge` of `triangle`, in key direction (0 at the end with
+    // the smaller point index). Worked out from the two ends in key order, so both triangles
+    // of an edge get the same bits and their cells match exactly. NO_VALUE when an end has
+    // no value or both ends have the same value.
+    double GetCrossPosition(int triangle, BYTE edge, double level) const;
+
     // The start edge found last by a line search.
     int GetLastStartTriangle() const { return m_lastStartTriangle; }
     BYTE GetLastStartEdge() const { return m_lastStartEdge; }

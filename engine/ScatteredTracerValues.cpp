@@ -30,6 +30,19 @@ void CScatteredTracer::AddDataValueToTriangle() {
         }
 }
 
+double CScatteredTracer::GetCrossPosition(int triangle, BYTE edge, double level) const {
+    CheckIndex("triangle", triangle, GetTriangleCount());
+    CheckIndex("edge", edge, 3);
+    const CScatteredTriangle& t = m_triangles[static_cast<std::size_t>(triangle)];
+    const CScatteredBorder& e = t.m_borders[edge];
+    double first, second;
+    t.GetBorderValue(edge, first, second);
+    const bool forward = e.m_startPoint < e.m_endPoint;
+    const double lo = forward ? first : second, hi = forward ? second : first;
+    if (lo == NO_VALUE || hi == NO_VALUE || lo == hi) return NO_VALUE;
+    return (level - lo) / (hi - lo);
+}
+
 void CScatteredTracer::SetTriangleValue(int triangle, unsigned char corner, double value) {
     CheckIndex("triangle", triangle, GetTriangleCount());
     CheckIndex("corner", corner, 3);

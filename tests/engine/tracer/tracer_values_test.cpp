@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <queue>
@@ -370,4 +371,28 @@ TEST_F(TracerValues, WalksEndOnInconsistentLinks) {
     SetCornerValues([](const CScatteredPoint& p) { return p.x == 5 && p.y == 5; });
     tracer.TraceNoneValueBoundary();
     SUCCEED();
+}
+
+TEST_F(TracerValues, CrossPositionsAreTheSameBitsFromBothSides) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(0.5, 9.5);
+    for (int i = 0; i < 40; ++i) Origin(u(rng), u(rng), u(rng) * 1.37);
+    Outer(0, 0, 10, 10);
+    ASSERT_EQ(Build(7), 1);
+    tracer.AddDataValueToTriangle();
+    int compared = 0;
+    for (int t = 0; t < tracer.GetTriangleCount(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            const CScatteredBorder& e = tracer.GetTriangleArray()[t].m_borders[k];
+            if (e.m_neighbor < 0) continue;
+            const double level = 5.3;
+            const double here = tracer.GetCrossPosition(t, static_cast<BYTE>(k), level);
+            const double there = tracer.GetCrossPosition(e.m_neighbor, e.m_neighborEdge, level);
+            EXPECT_EQ(std::memcmp(&here, &there, sizeof here), 0) << t << "/" << k;
+            if (here == NO_VALUE) continue;
+            const int lo = std::min(e.m_startPoint, e.m_endPoint), hi = std::max(e.m_startPoint, e.m_endPoint);
+            EXPECT_DOUBLE_EQ(here, (level - data.GetData(lo, 0)) / (data.GetData(hi, 0) - data.GetData(lo, 0)));
+            ++compared;
+        }
+    EXPECT_GT(compared, 0);
 }
