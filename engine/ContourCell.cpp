@@ -135,7 +135,12 @@ CPolygonCreatorLine* CContourCell::GetPolygonCreatorLine() const {
         const CScatteredTriangle& tri = m_pOwner->GetTriangle(piece.index);
         CheckIndex("edge", piece.edge, 3);
         const CScatteredBorder* edge = tri.GetBorder(piece.edge);
-        if (edge->m_neighbor < 0 && edge->m_pBorderLine) {
+        // An open outer boundary is triangulated as a ring; its closing stretch lies on no
+        // stretch of the line as drawn and stays a straight piece.
+        const bool onLine = edge->m_pBorderLine &&
+                            (edge->m_pBorderLine->GetClose() ||
+                             std::max(edge->m_startPosition, edge->m_endPosition) <= edge->m_pBorderLine->GetEndPosition());
+        if (edge->m_neighbor < 0 && onLine) {
             const double d = edge->m_startPoint < edge->m_endPoint ? 0.0 : 1.0;
             const double e = 1.0 - d;
             POLYGONCREATORSEGMENT border;

@@ -516,3 +516,32 @@ TEST_F(TracerContour, WholeClosedLineInARingBecomesARingOfItsOwn) {
     EXPECT_EQ(fill->GetBoundaryCount(), 2);
     EXPECT_NEAR(fill->GetArea(), 100 - 4, 1e-9);
 }
+
+// One band over a field whose outer boundary polyline is open: the fill still covers it all.
+TEST_F(TracerContour, OneBandOverAnOpenOuterBoundaryFillsTheField) {
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) Origin(i * 2 + 0.1 * (j % 3), j * 2 + 0.07 * (i % 2));
+    Line({{0, 0}, {0, 10}, {10, 10}, {10, 0}}, false, OUT_BORDER_TYPE_NAME);
+    ASSERT_EQ(Build(7), 1);
+    ASSERT_EQ(tracer.SetStepValueArray({Step(1, "一")}), 2);
+    for (int t = 0; t < tracer.GetTriangleCount(); ++t) {
+        const CScatteredTriangle& tri = tracer.GetTriangleArray()[t];
+        CContourCell* cell = tracer.NewCell(t);
+        cell->SetValue(1);
+        for (int k = 0; k < 3; ++k) {
+            POLYGONCREATORSEGMENT s;
+            s.type = PCS_EDGE;
+            CalculateEdgeKeyRange(tri.m_borders[k].m_startPoint, tri.m_borders[k].m_endPoint, s.key, s.head, s.end);
+            s.index = t;
+            s.edge = static_cast<BYTE>(k);
+            cell->AddSegment(s);
+        }
+    }
+    tracer.BuildPolygon();
+    ASSERT_EQ(tracer.GetPolygonGroup(0)->GetPolygonCount(), 1);
+    EXPECT_EQ(tracer.GetPolygonGroup(0)->GetPolygon(0)->GetPolygonCreatorLineCount(), 1);
+    tracer.CreateFill();
+    auto* fill = dynamic_cast<CQWObjectFill*>(layer->GetObjectG(0));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_NEAR(fill->GetArea(), 100.0, 1e-9 * 100);
+}
