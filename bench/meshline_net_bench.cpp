@@ -150,6 +150,36 @@ void IdwOntoNetwork(benchmark::State& state) {
     state.SetComplexityN(static_cast<int64_t>(nodes.size()));
 }
 
+// Every method with m data onto about 10 m nodes, faults not used and used.
+void MethodsOntoNetwork(benchmark::State& state) {
+    const long m = state.range(0);
+    const unsigned method = static_cast<unsigned>(state.range(1));
+    const int useFaults = static_cast<int>(state.range(2));
+    const Field f = MakeField(m);
+    const double area = M_PI * kRadius * kRadius;
+    const double step = std::sqrt(area / (10.0 * m) * 2 / std::sqrt(3.0));
+    std::vector<MlPoint> nodes;
+    MlIndexLists lists, tris;
+    if (!OvGenerateTriangleNet(f.faults, {}, f.boundary, {}, step, nodes, lists, tris)) {
+        state.SkipWithError("network failed");
+        return;
+    }
+    const std::vector<int> fixed(nodes.size(), 0);
+    for (auto _ : state) {
+        std::vector<double> values;
+        if (!OvInterploateTrangleNet({}, nodes, lists, tris, fixed, f.points, method, useFaults, 0, 0, values))
+            state.SkipWithError("interpolation failed");
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.counters["nodes"] = static_cast<double>(nodes.size());
+}
+
+void MethodSizes(benchmark::internal::Benchmark* b) {
+    for (long n = 1000; n <= std::max(1000L, MaxPoints() / 100); n *= 10)
+        for (long method : {0, 2, 3, 4})
+            for (long faults : {0, 1}) b->Args({n, method, faults});
+}
+
 void NetSizes(benchmark::internal::Benchmark* b) {
     for (long n = 10000; n <= std::max(10000L, MaxPoints()); n *= 10) b->Arg(n);
 }
@@ -162,3 +192,4 @@ void IdwSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(NetOurs)->Apply(NetSizes)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(NetTriangleAlone)->Apply(NetSizes)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(IdwOntoNetwork)->Apply(IdwSizes)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(MethodsOntoNetwork)->Apply(MethodSizes)->Unit(benchmark::kMillisecond);

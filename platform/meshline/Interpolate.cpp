@@ -8,6 +8,7 @@
 
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
+#include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCholesky>
 #include <algorithm>
 #include <cfloat>
@@ -27,6 +28,8 @@ constexpr int kKrigeNeighbours = 16;
 constexpr int kLocalSplineNeighbours = 20;
 constexpr double kIdwPower = 2.0;
 constexpr int kMaxSmoothPasses = 10000;
+constexpr int kDirectSolveLimit = 20000;
+constexpr int kIterativeSteps = 500;
 
 struct Box {
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
@@ -702,11 +705,27 @@ bool Interpolator::DiscreteSmooth(std::vector<double>& z) {
     Eigen::SparseMatrix<double> E(G, G);
     E.setFromTriplets(extra.begin(), extra.end());
     A += E;
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver;
-    solver.compute(A);
-    if (solver.info() != Eigen::Success) return Fail("离散平滑方程组分解失败");
-    const Eigen::VectorXd x = solver.solve(b);
-    if (solver.info() != Eigen::Success || !x.allFinite()) return Fail("离散平滑方程组求解失败");
+    Eigen::VectorXd x;
+    if (G <= kDirectSolveLimit) {
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver;
+        solver.compute(A);
+        if (solver.info() != Eigen::Success) return Fail("离散平滑方程组分解失败");
+        x = solver.solve(b);
+        if (solver.info() != Eigen::Success) return Fail("离散平滑方程组求解失败");
+    } else {
+        // A direct factor fills in too much on big networks: a bounded number of
+        // diagonally preconditioned conjugate-gradient steps from the inverse-distance
+        // values, which already carry the broad shape.
+        Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper> solver;
+        solver.setTolerance(1e-10);
+        solver.setMaxIterations(kIterativeSteps);
+        solver.compute(A);
+        if (solver.info() != Eigen::Success) return Fail("离散平滑方程组分解失败");
+        Eigen::VectorXd guess(G);
+        for (int v = 0; v < G; ++v) guess(v) = groupPrior[v];
+        x = solver.solveWithGuess(b, guess);
+    }
+    if (!x.allFinite()) return Fail("离散平滑方程组求解失败");
     for (std::size_t v = 0; v < m_nodes.size(); ++v) z[v] = x(m_group[v]);
     return true;
 }

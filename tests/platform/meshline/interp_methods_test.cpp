@@ -266,3 +266,30 @@ TEST(InterpMethods, PointGridFindsTheTrueNearest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InterpMethods, DiscreteSmoothOnABigNetworkFollowsTheData) {
+    // Past the size of the direct solve: bounded iterations from inverse distance.
+    const Network net = Lattice(1000, 6);
+    ASSERT_GT(net.nodes.size(), 25000u);
+    auto field = [](double x, double y) { return 10 * std::sin(x / 250) + y / 100; };
+    std::vector<MlPoint> hard;
+    for (int i = 0; i < 400; ++i) {
+        const double x = 25 + (i % 20) * 50 + (i % 7), y = 25 + (i / 20) * 50 + (i % 5);
+        hard.push_back({x, y, field(x, y)});
+    }
+    const Result dsi = Interpolate(net, hard, kMethodDiscreteSmooth);
+    const Result idw = Interpolate(net, hard, kMethodInverseDistance);
+    ASSERT_EQ(dsi.ok, 1);
+    double dsiError = 0, idwError = 0;
+    for (std::size_t k = 0; k < net.nodes.size(); ++k) {
+        const double x = net.nodes[k][0], y = net.nodes[k][1];
+        if (x < 50 || y < 50 || x > 950 || y > 950) continue;
+        dsiError = std::max(dsiError, std::fabs(dsi.values[k] - field(x, y)));
+        idwError = std::max(idwError, std::fabs(idw.values[k] - field(x, y)));
+    }
+    EXPECT_LT(dsiError, 0.25 * idwError);
+}
+
+}  // namespace
