@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 #include "platform/framework/Exceptions.h"
 #include "platform/mapdoc/MapFill.h"
@@ -166,4 +167,18 @@ double CPolygonCreatorLine::GetArea() const {
     std::vector<FLOATPOINT> outline;
     boundary->GetOutline(outline);
     return CGraphUtility::CalculateArea(outline.data(), static_cast<int>(outline.size()));
+}
+
+std::ostream& operator<<(std::ostream& os, const POLYGONCREATORSEGMENT& s) {
+    switch (s.type) {
+        case PCS_EDGE: return os << "E" << s.key << "[" << s.head << "->" << s.end << "]";
+        case PCS_LINE: return os << "L" << static_cast<const void*>(s.line) << "[" << s.head << "->" << s.end << "]";
+        default: return os << "-";
+    }
+}
+
+std::ostream& operator<<(std::ostream& os, const CPolygonCreatorLine& ring) {
+    os << "(";
+    for (int i = 0; i < ring.GetSegmentCount(); ++i) os << (i ? " " : "") << ring.GetSegment(i)->Get();
+    return os << ")";
 }

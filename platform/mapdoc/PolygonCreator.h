@@ -5,6 +5,7 @@
 // two fractions of the edge from its end `from` at 0 to its end `to` at 1). A ring lists
 // its pieces in walking order, each starting where the one before it ended.
 #include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 #include "platform/framework/FloatTypes.h"
@@ -99,3 +100,7 @@ public:
 private:
     std::vector<CPolygonCreatorSegment> m_segments;
 };
+
+// Readable forms for failing tests: "E<key>[head->end]" and "L<line>[head->end]".
+std::ostream& operator<<(std::ostream& os, const POLYGONCREATORSEGMENT& segment);
+std::ostream& operator<<(std::ostream& os, const CPolygonCreatorLine& ring);
