@@ -163,10 +163,10 @@ void COvTraceAdapter::OutputContours(int clear, IProgressMess* progress) {
             }
         }
         if (front != 0) std::rotate(lines.begin(), lines.begin() + front, lines.begin() + front + 1);
-        for (CQWObjectLine* line : lines) {
+        std::vector<std::unique_ptr<CQWObjectLine>> owned(lines.begin(), lines.end());
+        for (auto& line : owned) {
             auto boundary = std::unique_ptr<CQWFillBoundary>(AfxGetFillBoundaryFactory()->NewFillBoundary());
-            line->SetLayer(nullptr);
-            boundary->AddObject(line);
+            boundary->AddObject(std::move(line));
             placed->AddBoundary(std::move(boundary));
         }
     }
