@@ -519,8 +519,11 @@ void Interpolator::NetworkNeighbours(int k, std::vector<std::vector<std::pair<do
         labels.push_back({dist, d});
         for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
             const int u = g.adj[e];
-            if (static_cast<int>(out[u].size()) >= k) continue;
-            queue.push({dist + g.length[e], u, d});
+            const auto& have = out[u];
+            if (static_cast<int>(have.size()) >= k) continue;
+            bool reached = false;
+            for (const auto& l : have) reached |= l.second == d;
+            if (!reached) queue.push({dist + g.length[e], u, d});
         }
     }
 }
