@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
+#include "platform/meshline/ContourBands.h"
 #include "tests/platform/meshline/ContourTestNetworks.h"
 
 namespace {
@@ -147,6 +149,43 @@ TEST_F(ContourInput, ReportsItsStages) {
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(progress.starts, 1);
     EXPECT_TRUE(progress.m_problemCodes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Triangle soups (repeated corners, overlapping and folded triangles, made-up
+// neighbours) end, and what comes back is well formed.
+TEST(ContourSoup, ArbitraryTrianglesEndWellFormed) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        meshline::ContourMesh mesh;
+        const int nv = 4 + int(rng() % 20), nt = 1 + int(rng() % 30);
+        for (int v = 0; v < nv; ++v) {
+            mesh.x.push_back(rng() % 5);
+            mesh.y.push_back(rng() % 5);
+            mesh.z.push_back(rng() % 4);
+        }
+        for (int k = 0; k < 3 * nt; ++k) mesh.corners.push_back(int(rng() % nv));
+        if (seed % 3 == 0)
+            for (int k = 0; k < 3 * nt; ++k) mesh.neighbours.push_back(int(rng() % (nt + 1)) - 1);
+        meshline::CContourBandTracer tracer;
+        meshline::ContourResult result;
+        std::string error;
+        if (!tracer.Trace(mesh, {0.5, 1, 2, 2.5}, result, error)) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        contour_checks::Output out;
+        for (size_t p = 0; p < result.px.size(); ++p) out.points.push_back({result.px[p], result.py[p]});
+        out.lines = result.lines;
+        out.lineValues = result.lineValues;
+        out.rings = result.rings;
+        out.ringValues = result.ringValues;
+        EXPECT_EQ(contour_checks::CheckStructure(out), "");
+    }
 }
 
 }  // namespace
