@@ -158,7 +158,10 @@ int COvTraceAdapter::FaultLineToPoints(CQWObject* object, std::vector<QWPOINT>& 
     if (flat.size() <= 1) return 0;
     std::vector<QWPOINT> points;
     FlatToPoints(flat, points);
-    out = Thinned(points, closed, MatchTolerance(step));
+    // A line that thins to a single point is no barrier: it is skipped, not passed on.
+    std::vector<QWPOINT> thinned = Thinned(points, closed, MatchTolerance(step));
+    if (thinned.size() <= 1) return 0;
+    out = std::move(thinned);
     return 1;
 }
 

@@ -57,7 +57,7 @@ public:
                                          CQWLayer* layer, int split);
     // 1 iff the outline has more than 2 points; `out` is left as it was otherwise.
     virtual int BoundaryObjectToPoints(CQWObject* object, std::vector<QWPOINT>& out, int closed);
-    // 1 iff the line has more than 1 point.
+    // 1 iff the line keeps more than 1 point after thinning.
     virtual int FaultLineToPoints(CQWObject* object, std::vector<QWPOINT>& out, int closed);
 
     // Copies the first point, then every point that moves at least `tolerance` from the last
