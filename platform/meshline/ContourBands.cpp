@@ -625,8 +625,8 @@ void Tracer::BridgeAndEmit() {
             order.emplace_back(best, r);
         }
         std::sort(order.begin(), order.end(), [&](const auto& u, const auto& v) {
-            const double ux = X(u.first), vx = X(v.first), uy = Y(u.first), vy = Y(v.first);
-            return ux < vx || (ux == vx && (uy < vy || (uy == vy && u.second < v.second)));
+            const double x1 = X(u.first), x2 = X(v.first), y1 = Y(u.first), y2 = Y(v.first);
+            return x1 < x2 || (x1 == x2 && (y1 < y2 || (y1 == y2 && u.second < v.second)));
         });
         for (int32_t q = bandStart[b]; q < bandStart[b + 1]; ++q) ready[byBand[q]] = kind[byBand[q]] > 0;
         for (const auto& [gb, hole] : order) {
