@@ -31,9 +31,10 @@ const COLORREF kHighColour = RGB(190, 40, 36);
 
 }  // namespace
 
-ContourRunResult RunContourMap(CQWMapFile& map) {
+ContourRunResult RunContourMap(CQWMapFile& map, CScatteredData* given) {
     ContourRunResult result;
-    CScatteredData data;
+    CScatteredData own;
+    CScatteredData& data = given ? *given : own;
     data.SetMapFile(&map);
     data.SetWellDataManager(CWellDataManager::Instance());
     if (!data.TraceContour()) {

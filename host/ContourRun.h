@@ -4,6 +4,7 @@
 #include <string>
 
 class CQWMapFile;
+class CScatteredData;
 
 namespace host {
 
@@ -15,8 +16,9 @@ struct ContourRunResult {
 
 // Runs TraceContour on the map document's active map with the well database that is open,
 // waits for the worker and tells whether the map was drawn. The dialogs take their answers
-// from the current user-interface services. The document is not saved.
-ContourRunResult RunContourMap(CQWMapFile& map);
+// from the current user-interface services. The document is not saved. `data` is the data
+// set to run on (kept for a look at the run afterwards); null runs on one of its own.
+ContourRunResult RunContourMap(CQWMapFile& map, CScatteredData* data = nullptr);
 
 // The demo's contour settings in the process-wide contour configuration: source A is the
 // column `column` of the well-head table, lines go to "Contour" and fills with the legend to
