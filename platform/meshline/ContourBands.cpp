@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <numeric>
 #include <ostream>
 
@@ -698,8 +699,25 @@ void Tracer::BridgeAndEmit() {
     }
 
     // Emit: outer rings with their holes spliced in; flat rings as they are.
+    // Several holes hung on one vertex leave it in clockwise order from the side
+    // the ring arrives by, so that their bridges do not overlap.
+    std::vector<std::pair<double, int32_t>> fan;
+    auto orderFan = [&](int64_t g, double inx, double iny) {
+        fan.clear();
+        for (int32_t a = attHead[g]; a >= 0; a = attNext[a]) {
+            const int64_t gb = ringOff[attRing[a]] + attPos[a];
+            const double ux = inx - X(g), uy = iny - Y(g), wx = X(gb) - X(g), wy = Y(gb) - Y(g);
+            const double ccw = std::atan2(ux * wy - uy * wx, ux * wx + uy * wy);
+            fan.emplace_back(ccw <= 0 ? -ccw : 2 * std::numbers::pi - ccw, a);
+        }
+        std::stable_sort(fan.begin(), fan.end(),
+                         [](const auto& p, const auto& q) { return p.first < q.first; });
+        for (size_t k = 0; k < fan.size(); ++k) attNext[fan[k].second] = k + 1 < fan.size() ? fan[k + 1].second : -1;
+        attHead[g] = fan[0].second;
+    };
     struct Frame {
         int32_t ring, start, i, att, pid;
+        int64_t g;
     };
     std::vector<Frame> stack;
     auto emit = [&](int32_t root, int band) {
@@ -708,13 +726,13 @@ void Tracer::BridgeAndEmit() {
             if (ring.empty() || ring.back() != p) ring.push_back(p);
         };
         stack.clear();
-        stack.push_back({root, 0, 0, -1, -1});
+        stack.push_back({root, 0, 0, -1, -1, -1});
         while (!stack.empty()) {
             Frame& f = stack.back();
             if (f.att >= 0) {
                 const int32_t a = f.att;
                 f.att = attNext[a];
-                stack.push_back({attRing[a], attPos[a], 0, -1, -1});
+                stack.push_back({attRing[a], attPos[a], 0, -1, -1, -1});
                 continue;
             }
             const int32_t n = len(f.ring);
@@ -724,6 +742,15 @@ void Tracer::BridgeAndEmit() {
                 continue;
             }
             const int64_t g = ringOff[f.ring] + (f.start + f.i) % n;
+            if (f.i < n && attHead[g] >= 0 && attNext[attHead[g]] >= 0) {
+                // Arriving from the previous vertex, or for a hole's first vertex from
+                // the vertex it hangs on.
+                const int64_t from = f.i > 0 ? ringOff[f.ring] + (f.start + f.i - 1) % n
+                                     : stack.size() > 1 ? stack[stack.size() - 2].g
+                                                        : ringOff[f.ring] + (f.start + n - 1) % n;
+                orderFan(g, X(from), Y(from));
+            }
+            f.g = g;
             f.pid = vpid[g];
             put(f.pid);
             f.att = f.i < n ? attHead[g] : -1;
