@@ -248,6 +248,38 @@ TEST(NetBuild, SameTopologyFarFromTheOrigin) {
     EXPECT_EQ(here.triangles, far.triangles);
 }
 
+TEST(NetBuild, LaidLatticeIsTheSameFarFromTheOrigin) {
+    const std::vector<MlLine> faults{{{2000, 3000}, {8000.5, 6000.25}}, {{6000, 1000}, {7000, 1000}, {7000, 2000}, {6000, 1000}}};
+    auto shift = [](std::vector<MlPoint> pts) {
+        for (auto& p : pts) {
+            p[0] += 2e7;
+            p[1] += 4e6;
+        }
+        return pts;
+    };
+    std::vector<MlLine> farFaults;
+    for (const auto& f : faults) farFaults.push_back(shift(f));
+    const Net here = Build(faults, {}, Square(0, 0, 10000), {}, 250);
+    const Net far = Build(farFaults, {}, shift(Square(0, 0, 10000)), {}, 250);
+    ASSERT_TRUE(here.ok);
+    ASSERT_TRUE(far.ok);
+    EXPECT_EQ("", CheckNetwork(here.nodes, here.lists, here.triangles, faults));
+    EXPECT_NEAR(NetworkArea(here.nodes, here.triangles), 1e8 - 500000, 1e-9 * 1e8);
+    EXPECT_EQ(here.triangles, far.triangles);
+}
+
+TEST(NetBuild, DataInAHoleOrOutsideAreNotNodes) {
+    const std::vector<MlLine> ring{{{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}}};
+    const std::vector<MlPoint> data{{50, 50, 1}, {10, 10, 2}, {150, 10, 3}, {40, 50, 4}, {90, 90, 5}};
+    const Net net = Build(ring, {}, Square(0, 0, 100), data, 5);
+    ASSERT_TRUE(net.ok);
+    EXPECT_EQ("", CheckNetwork(net.nodes, net.lists, net.triangles, ring));
+    EXPECT_EQ(NodesAt(net, 50, 50), 0);
+    EXPECT_EQ(NodesAt(net, 150, 10), 0);
+    EXPECT_EQ(NodesAt(net, 40, 50), 1);  // on the hole's border
+    EXPECT_NEAR(NetworkArea(net.nodes, net.triangles), 10000 - 400, 1e-9 * 10000);
+}
+
 TEST(NetBuild, DuplicatesAreMergedWithTheMeanValue) {
     const MlLine boundary = Square(0, 0, 100);
     std::vector<MlPoint> data{{10, 10, 1}, {10, 10, 3}, {10 + 1e-7, 10, 5}, {30, 30, 2}, {30, 30, FLT_MAX},
