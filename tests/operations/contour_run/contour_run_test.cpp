@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogs/DialogContour.h"
@@ -33,6 +35,10 @@ constexpr int kDialog = 6513;           // the contour settings dialog
 constexpr int kStatistics = 6542;
 constexpr int kTableA = 6546, kColumnA = 6547;
 constexpr const char* kPointSet = "测点";  // a point-data set named without a dot
+
+// Hold and release of the network call in the test of a second request.
+std::atomic<bool> g_networkEntered{false};
+std::atomic<bool> g_networkReleased{true};
 
 // A 1000 m square field: nine wells on a 3 x 3 grid with values 10 to 20 in the well-head
 // column "poro", the boundary a closed square round them, no faults; and a point-data set
@@ -82,6 +88,7 @@ protected:
         ConfigureRun(1.0, 0.0);
     }
     void TearDown() override {
+        g_networkReleased = true;  // a failed check must not leave the worker held
         data.GetOvTraceAdapter()->GetTracerUser()->WaitForWorker();
         XML::CzelXmlConfigerFactory::GetInstance()->Reset();
         CContourConfig::ResetInstance();
@@ -239,6 +246,37 @@ TEST_F(ContourRunTest, PointDataSetWithoutDotChosenInTheDialogLoads) {
         }))
         .Press(IDCANCEL);
     EXPECT_EQ(data.TraceContour(), 0);
+}
+
+// A network call that waits until the test lets it go, so a second request surely meets a
+// running worker.
+int HeldNetwork(const std::vector<MlLine>& faults, const std::vector<MlLinePair>& reverse, const MlLine& boundary,
+                const std::vector<MlPoint>& data, double step, std::vector<MlPoint>& nodes, MlIndexLists& lists,
+                MlIndexLists& triangles) {
+    g_networkEntered = true;
+    while (!g_networkReleased) std::this_thread::yield();
+    return OvGenerateTriangleNet(faults, reverse, boundary, data, step, nodes, lists, triangles);
+}
+
+// The worker reads the data set and the adapter's input: a second map while it runs is
+// refused before anything is emptied.
+TEST_F(ContourRunTest, SecondMapWhileTheWorkerRunsIsRefusedAndChangesNothing) {
+    MESHLINECALLS calls;
+    calls.generateTriangleNet = &HeldNetwork;
+    Adapter().GetTracerUser()->SetLibraryCalls(calls);
+    g_networkEntered = false;
+    g_networkReleased = false;
+    ui->AnswerDialog(kDialog).Press(IDOK);
+    ASSERT_EQ(data.TraceContour(), 1);
+    while (!g_networkEntered) std::this_thread::yield();
+
+    ui->AnswerMessage(IDOK, TRACE_BUSY_MESSAGE);
+    EXPECT_EQ(data.TraceContour(), 0);
+    EXPECT_EQ(data.GetDataCount(), 9);
+    EXPECT_EQ(Adapter().GetBoundaryPolygons().size(), 1u);
+    g_networkReleased = true;
+    EXPECT_EQ(WaitForRun(), 2);
+    EXPECT_GT(mapFile.GetActiveMap()->GetLayer("Line")->GetObjectCount(), 0);
 }
 
 TEST_F(ContourRunTest, NoBoundaryEndsTheRunBeforeTheWorker) {
