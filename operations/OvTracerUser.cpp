@@ -10,6 +10,7 @@
 #include "platform/datastore/GeneralDataManager.h"
 #include "platform/datastore/TriangleGrid.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/mapdoc/MapFile.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
 
@@ -209,7 +210,12 @@ int COvTracerUser::BuildTriNetWork() {
         }
         if (last) network->GetReverseFaultPairs() = ToGridPairs(adapter->GetReverseFaults());
     }
-    adapter->GetReportedPolylines() = m_pProgress->m_problemLines;
+    {
+        // The network view draws these under the document's lock.
+        CQWMapFile* file = adapter->GetMapFile();
+        auto lock = file ? file->Lock() : std::unique_lock<std::recursive_mutex>();
+        adapter->GetReportedPolylines() = m_pProgress->m_problemLines;
+    }
     HideProgress();
     AfxSetCursor(IDC_ARROW);
     if (!last) AfxMessageBox("构网失败!", MB_OK);
