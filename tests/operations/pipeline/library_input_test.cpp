@@ -154,6 +154,34 @@ TEST_F(LibraryInputTest, FaultLayerGivesPolylinesAndReverseFaultsButNoRectangles
     EXPECT_EQ(ui->TranscriptOf("progress").back(), "progress close");
 }
 
+TEST_F(LibraryInputTest, NormalFaultBlockBecomesClosedOutlines) {
+    zeltest::ScriptedUi ui;
+    adapter.SetUseFault(1);
+    CQWLayer* layer = map()->NewLayer("Fault", 1);
+    layer->AddObject(Polyline({{0, 50}, {50, 50}}, 0));  // 0
+    auto* block = new CQWObjectBlock();                  // 1: no "正断层" property: a normal fault
+    auto* fill = new CQWObjectFill();
+    fill->SetTypeName("断层多边形");
+    auto boundary = std::make_unique<CQWFillBoundary>();
+    boundary->AddObject(Polyline({{0, 0}, {20, 0}}, 0));
+    boundary->AddObject(Polyline({{0, 4}, {20, 4}}, 0));
+    fill->AddBoundary(std::move(boundary));
+    block->AddObject(fill);
+    layer->AddObject(block);
+    EXPECT_EQ(adapter.SetupBorders(nullptr), 1);
+    ASSERT_GE(adapter.GetFaultLines().size(), 2u);
+    const std::vector<int>& indexes = adapter.GetFaultIndexes();
+    ASSERT_EQ(indexes.size(), adapter.GetFaultLines().size());  // no reverse faults here
+    EXPECT_EQ(indexes[0], 0);
+    for (std::size_t i = 1; i < indexes.size(); ++i) {
+        EXPECT_EQ(indexes[i], 1);
+        const MlLine& outline = adapter.GetFaultLines()[i];
+        ASSERT_GE(outline.size(), 4u);
+        EXPECT_EQ(outline.front(), outline.back());
+    }
+    EXPECT_TRUE(adapter.GetReverseFaults().empty());
+}
+
 TEST_F(LibraryInputTest, WithoutUseFaultsNothingIsLoaded) {
     map()->NewLayer("Fault", 1)->AddObject(Polyline({{0, 0}, {50, 50}}, 0));
     EXPECT_EQ(adapter.SetupBorders(nullptr), 1);
