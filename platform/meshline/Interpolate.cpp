@@ -375,10 +375,11 @@ bool ThinPlateSpline::Fit(const std::vector<HardDatum>& data) {
         A(i, m + 2) = A(m + 2, i) = m_data[i].y;
         rhs(i) = m_data[i].v;
     }
-    // Fewer than three data, or all on one line: the plane is not determined, so the
-    // polynomial part drops to what the data fix.
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(A);
-    Eigen::VectorXd sol = qr.solve(rhs);
+    // Fewer than three data, or all on one line: the plane is not determined; the
+    // rank-revealing solve then keeps only the polynomial part the data fix.
+    Eigen::VectorXd sol = Eigen::PartialPivLU<Eigen::MatrixXd>(A).solve(rhs);
+    if (!sol.allFinite() || (A * sol - rhs).norm() > 1e-9 * (1 + rhs.norm()))
+        sol = Eigen::ColPivHouseholderQR<Eigen::MatrixXd>(A).solve(rhs);
     if (!sol.allFinite()) return false;
     m_w.assign(sol.data(), sol.data() + m);
     m_a0 = sol(m);
@@ -617,7 +618,7 @@ bool Interpolator::Kriging(std::vector<double>& z) {
 bool Interpolator::Spline(std::vector<double>& z) {
     const std::size_t n = m_nodes.size(), m = m_data.size();
     // One global spline while the dense solve and evaluation stay affordable.
-    if (!m_useFaults && m <= 3000 && static_cast<double>(n) * static_cast<double>(m) <= 4e8) {
+    if (!m_useFaults && m <= 2000 && static_cast<double>(n) * static_cast<double>(m) <= 4e8) {
         ThinPlateSpline tps;
         if (!tps.Fit(m_data)) return Fail("薄板样条方程组奇异");
         for (std::size_t v = 0; v < n; ++v) z[v] = tps(m_nodes[v][0], m_nodes[v][1]);

@@ -155,6 +155,14 @@ TEST(InterpMethods, ThinPlateSplineKeepsPlanesAndMatchesItsLocalForm) {
     const Network net = Lattice(100, 10);
     std::vector<MlPoint> hard;
     for (const auto& d : bump) hard.push_back({d.x, d.y, d.v});
+    // Data on one line, or just two data: the plane is not determined, the spline still fits.
+    for (const std::vector<HardDatum>& few : {std::vector<HardDatum>{{0, 0, 1}, {1, 1, 2}, {2, 2, 4}},
+                                              std::vector<HardDatum>{{0, 0, 1}, {3, 1, 2}}}) {
+        meshline::ThinPlateSpline line;
+        ASSERT_TRUE(line.Fit(few));
+        for (const auto& d : few) EXPECT_NEAR(line(d.x, d.y), d.v, 1e-9);
+        EXPECT_TRUE(std::isfinite(line(5, -3)));
+    }
     const Result global = Interpolate(net, hard, kMethodThinPlateSpline);
     ASSERT_EQ(global.ok, 1);
     for (std::size_t k = 0; k < net.nodes.size(); ++k) EXPECT_NEAR(global.values[k], tps(net.nodes[k][0], net.nodes[k][1]), 1e-9);
