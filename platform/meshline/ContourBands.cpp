@@ -630,11 +630,25 @@ void Tracer::BridgeAndEmit() {
             return x1 < x2 || (x1 == x2 && (y1 < y2 || (y1 == y2 && u.second < v.second)));
         });
         for (int32_t q = bandStart[b]; q < bandStart[b + 1]; ++q) ready[byBand[q]] = kind[byBand[q]] > 0;
+        // Bridges made so far block later rays like ring sides, by grid row.
+        std::vector<std::vector<std::pair<int64_t, int64_t>>> rowBridges(ny);
         for (const auto& [gb, hole] : order) {
             const double hx = X(gb), hy = Y(gb);
             const int rr = row(hy);
             double qx = -std::numeric_limits<double>::infinity();
-            int64_t hit = -1;
+            int64_t hit = -1, bridgeEnd = -1;
+            for (const auto& [ga, gz] : rowBridges[rr])
+                for (const auto& [g, gn] : {std::pair{ga, gz}, std::pair{gz, ga}}) {
+                    const double py = Y(g), qy = Y(gn);
+                    if (hy <= py && hy >= qy && py != qy) {
+                        const double x = X(g) + (hy - py) * (X(gn) - X(g)) / (qy - py);
+                        if (x <= hx && x > qx) {
+                            qx = x;
+                            hit = -1;
+                            bridgeEnd = X(g) < X(gn) ? g : gn;
+                        }
+                    }
+                }
             for (int cc = col(hx); cc >= 0; --cc) {
                 const size_t c = size_t(rr) * nx + cc;
                 for (int64_t k = cellStart[c]; k < cellStart[c + 1]; ++k) {
@@ -650,12 +664,15 @@ void Tracer::BridgeAndEmit() {
                         }
                     }
                 }
-                if (hit >= 0 && qx >= minx + cc / sx) break;
+                if ((hit >= 0 || bridgeEnd >= 0) && qx >= minx + cc / sx) break;
             }
             int64_t target = -1;
-            if (hit >= 0) {
-                const int64_t gn = nextVertex(hit);
-                int64_t mv = X(hit) < X(gn) ? hit : gn;
+            if (hit >= 0 || bridgeEnd >= 0) {
+                int64_t mv = bridgeEnd;
+                if (hit >= 0) {
+                    const int64_t gn = nextVertex(hit);
+                    mv = X(hit) < X(gn) ? hit : gn;
+                }
                 if (qx != hx) {
                     // A vertex inside the triangle (hole point, hit, end) would hide the
                     // end; the one closest in angle to the ray is visible.
@@ -695,6 +712,8 @@ void Tracer::BridgeAndEmit() {
             if (target < 0) target = ringOff[biggest];  // not expected: keeps the band's area right
             attach(target, hole, int32_t(gb - ringOff[hole]));
             ready[hole] = 1;
+            for (int ry = row(std::min(Y(target), hy)); ry <= row(std::max(Y(target), hy)); ++ry)
+                rowBridges[ry].emplace_back(target, gb);
         }
     }
 
