@@ -17,6 +17,7 @@
 class COvTraceAdapter;
 class CQWMapFile;
 class CQWMap;
+class CScatteredTracer;
 class CWellDataManager;
 
 class CScatteredData {
@@ -100,6 +101,12 @@ public:
     // The whole contour map: its settings dialog, then the outside library on a worker.
     // 1 once the worker was started (it decides the map's outcome), 0 when refused.
     int TraceContour();
+
+    // Hands the "Boundary" layer's outlines (after offering the default rectangle when the
+    // layer is empty) and, with useFault, the "Fault" layer's footwall lines and fault blocks
+    // to one of the own tracers. useBoundary is output only: 1 iff outer boundaries were
+    // handed over. Returns 1 when they were, or when the map has nothing to frame; else 0.
+    int AddBorderToTracer(CScatteredTracer* tracer, int& useBoundary, int useFault);
 
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
