@@ -417,7 +417,13 @@ private:
     bool Validate();
     void GroupCopies();
     // The k data nearest each node along the network (distance, datum), nearest first.
-    void NetworkNeighbours(int k, std::vector<std::vector<std::pair<double, int>>>& out);
+    struct NeighbourLabels {
+        int k = 0;
+        std::vector<int> count;     // per node, data found
+        std::vector<double> dist;   // k per node: distance along the links
+        std::vector<int> datum;     // k per node: which datum
+    };
+    void NetworkNeighbours(int k, NeighbourLabels& out);
     bool InverseDistance(std::vector<double>& z);
     bool Kriging(std::vector<double>& z);
     bool Spline(std::vector<double>& z);
@@ -492,11 +498,18 @@ void Interpolator::GroupCopies() {
     }
 }
 
-void Interpolator::NetworkNeighbours(int k, std::vector<std::vector<std::pair<double, int>>>& out) {
+void Interpolator::NetworkNeighbours(int k, NeighbourLabels& out) {
     const int n = static_cast<int>(m_nodes.size());
     const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles);
-    out.assign(n, {});
-    using Entry = std::tuple<double, int, int>;  // distance, node, datum
+    out.k = k;
+    out.count.assign(n, 0);
+    out.dist.assign(static_cast<std::size_t>(n) * k, 0.0);
+    out.datum.assign(static_cast<std::size_t>(n) * k, -1);
+    struct Entry {
+        double dist;
+        int node, datum;
+        bool operator>(const Entry& o) const { return dist > o.dist; }
+    };
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
     TriangleLocator locator(m_nodes, m_triangles);
     for (std::size_t d = 0; d < m_data.size(); ++d) {
@@ -509,22 +522,24 @@ void Interpolator::NetworkNeighbours(int k, std::vector<std::vector<std::pair<do
                         static_cast<int>(d)});
         }
     }
+    auto has = [&](int v, int d) {
+        const int* labels = &out.datum[static_cast<std::size_t>(v) * k];
+        for (int i = 0; i < out.count[v]; ++i)
+            if (labels[i] == d) return true;
+        return false;
+    };
+    // Each node keeps the first k data that reach it: the k nearest along the links.
     while (!queue.empty()) {
-        const auto [dist, v, d] = queue.top();
+        const Entry top = queue.top();
         queue.pop();
-        auto& labels = out[v];
-        if (static_cast<int>(labels.size()) >= k) continue;
-        bool seen = false;
-        for (const auto& l : labels) seen |= l.second == d;
-        if (seen) continue;
-        labels.push_back({dist, d});
+        const int v = top.node, d = top.datum;
+        if (out.count[v] >= k || has(v, d)) continue;
+        const std::size_t at = static_cast<std::size_t>(v) * k + out.count[v]++;
+        out.dist[at] = top.dist;
+        out.datum[at] = d;
         for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
             const int u = g.adj[e];
-            const auto& have = out[u];
-            if (static_cast<int>(have.size()) >= k) continue;
-            bool reached = false;
-            for (const auto& l : have) reached |= l.second == d;
-            if (!reached) queue.push({dist + g.length[e], u, d});
+            if (out.count[u] < k && !has(u, d)) queue.push({top.dist + g.length[e], u, d});
         }
     }
 }
@@ -534,13 +549,13 @@ bool Interpolator::Local(int k, Estimate estimate, std::vector<double>& z) {
     const std::size_t n = m_nodes.size();
     std::vector<HardDatum> nb;
     if (m_useFaults) {
-        std::vector<std::vector<std::pair<double, int>>> near;
+        NeighbourLabels near;
         NetworkNeighbours(k, near);
         PointGrid grid(m_data);
         std::vector<std::pair<double, int>> straight;
         for (std::size_t v = 0; v < n; ++v) {
             nb.clear();
-            for (const auto& [dist, d] : near[v]) nb.push_back(m_data[d]);
+            for (int i = 0; i < near.count[v]; ++i) nb.push_back(m_data[near.datum[v * k + i]]);
             if (nb.empty()) {
                 // A fault block without data: nothing reaches it along the network.
                 grid.Nearest(m_nodes[v][0], m_nodes[v][1], k, straight);
@@ -564,18 +579,22 @@ bool Interpolator::Local(int k, Estimate estimate, std::vector<double>& z) {
 bool Interpolator::InverseDistance(std::vector<double>& z) {
     const std::size_t n = m_nodes.size();
     if (m_useFaults) {
-        std::vector<std::vector<std::pair<double, int>>> near;
-        NetworkNeighbours(kIdwNeighbours, near);
+        NeighbourLabels labels;
+        NetworkNeighbours(kIdwNeighbours, labels);
         PointGrid grid(m_data);
+        std::vector<std::pair<double, int>> near;
         for (std::size_t v = 0; v < n; ++v) {
-            if (near[v].empty()) {
+            near.clear();
+            for (int i = 0; i < labels.count[v]; ++i)
+                near.push_back({labels.dist[v * kIdwNeighbours + i], labels.datum[v * kIdwNeighbours + i]});
+            if (near.empty()) {
                 // A fault block without data: nothing reaches it along the network.
-                grid.Nearest(m_nodes[v][0], m_nodes[v][1], kIdwNeighbours, near[v]);
-                for (auto& [d, i] : near[v]) d = std::sqrt(d);
+                grid.Nearest(m_nodes[v][0], m_nodes[v][1], kIdwNeighbours, near);
+                for (auto& [d, i] : near) d = std::sqrt(d);
             }
             double sw = 0, sv = 0;
             bool exact = false;
-            for (const auto& [dist, d] : near[v]) {
+            for (const auto& [dist, d] : near) {
                 if (dist <= 0) {
                     z[v] = m_data[d].v;
                     exact = true;

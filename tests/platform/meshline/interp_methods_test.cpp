@@ -301,3 +301,20 @@ TEST(InterpMethods, DiscreteSmoothOnABigNetworkFollowsTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InterpMethods, AFaultBlockWithoutDataStillGetsValues) {
+    // Only the lower block has data; the upper one falls back to straight-line neighbours.
+    const std::vector<MlLine> faults{{{-5, 50}, {105, 50}}};
+    const Network net = Lattice(100, 5, faults);
+    const std::vector<MlPoint> hard{{20, 20, 1}, {80, 20, 3}, {50, 10, 2}, {50, 40, 2.5}};
+    for (unsigned method : kMethods) {
+        SCOPED_TRACE(method);
+        const Result r = Interpolate(net, hard, method, 1);
+        ASSERT_EQ(r.ok, 1);
+        for (double v : r.values) EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
+}  // namespace
