@@ -20,6 +20,7 @@ class CScatteredData;
 class CQWLayer;
 class CQWObject;
 class CQWObjectPolyline;
+class CCornerTriangleIndex;
 
 // Type names of the boundary polylines in a tracer's polygon layer.
 inline constexpr const char* OUT_BORDER_TYPE_NAME = "外边界";
@@ -135,6 +136,17 @@ public:
     // 0 when the polygon layer has nothing to place the legend by.
     int CreateColorMark();
 
+    // Connection of category regions (corridors of split triangles between patches).
+    void EnhanceConnection();
+    int TryConnectTwoRegion(std::vector<int>& first, std::vector<int>& second);
+    int TryConnectTwoRegion(int from, int to);
+    void EnhanceConnectionSplitTriangleA(int triangle, unsigned char entryEdge);
+    void EnhanceConnectionSplitTriangleB(int triangle, unsigned char exitEdge, unsigned char entryEdge);
+    void EnhanceConnectionSplitTriangleC(int triangle, unsigned char crossedEdge);
+    void SimpleEnhanceConnection();
+    // Triangles appended; 0 when the ring cannot be cut, and then nothing changed.
+    int CreateTriangleOfPolygon(std::vector<CScatteredBorder>& ring);
+
     double GetLevelStart() const { return m_levelStart; }
     double GetLevelEnd() const { return m_levelEnd; }
     double GetLevelInterval() const { return m_levelInterval; }
@@ -199,4 +211,14 @@ private:
     double BestDistance(int point) const;
     void SetBestDistance(int point, double distance);
     void RebuildDistanceList(int origin, SCATTEREDDATAINDEX* list, int count) const;
+
+    // Connection helpers; `corners` (may be null) lists the triangles at each point.
+    int ConnectPoints(int from, int to, const CCornerTriangleIndex* corners);
+    // Pieces of a split triangle as corner references: 0..2 the old corners, 3 and up the
+    // nodes on the crossed edges in their order.
+    struct SplitPiece {
+        int corner[3];
+    };
+    void SplitForCorridor(int triangle, const SplitPiece* pieces, int pieceCount, const int* crossedEdges,
+                          int crossedCount, int corridorFrom, int corridorTo, double nodeValue);
 };
