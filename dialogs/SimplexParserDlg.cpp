@@ -36,14 +36,8 @@ constexpr InsertButton kInsertButtons[] = {
 };
 constexpr int kFirstDigitButton = 6671;  // 6671 to 6680 insert 0 to 9
 
-int CharacterCount(std::string_view text) {
-    int n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// Characters the evaluator trims from the front, so that its positions can be found again
-// in the edit's text.
+// Characters the evaluator trims from the front (all of them one byte), so that its
+// positions can be found again in the edit's text.
 int LeadingWhiteSpace(const std::string& text) {
     const std::size_t first = text.find_first_not_of(kWhiteSpace);
     return static_cast<int>(first == std::string::npos ? text.size() : first);
@@ -130,7 +124,8 @@ double CSimplexParserDlg::GetVariableValue(int index) {
         return 1.0;
     }
     CTriangleGrid* grid = nullptr;
-    if (index >= 0 && index < static_cast<int>(m_computeGrids.size())) grid = m_computeGrids[static_cast<std::size_t>(index)];
+    if (index >= 0 && index < static_cast<int>(m_computeGrids.size()))
+        grid = m_computeGrids[static_cast<std::size_t>(index)];
     if (!grid) grid = CGeneralDataManager::Instance()->GetPropDataManager()->GetGrid(index);
     if (!grid) throw CInvalidArgException("没有第 " + std::to_string(index + 1) + " 个属性的数据场");
     const double value = grid->GetNodeValue(m_nPartIndex, m_nNodeIndex);
@@ -156,8 +151,7 @@ void CSimplexParserDlg::OnTest() {
     // Writing the edit's text resets its selection, so the selection comes after.
     UpdateData(false);
     if (position != 0) {
-        const int at = CharacterCount(std::string_view(m_strFormula).substr(0, static_cast<std::size_t>(LeadingWhiteSpace(m_strFormula)))) +
-                       position;
+        const int at = LeadingWhiteSpace(m_strFormula) + position;
         Edit(kFormulaEdit).SetSel(at - 1, at);
     } else {
         PutCaretAtEnd();
