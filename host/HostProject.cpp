@@ -83,7 +83,7 @@ Project CreateDemoProject(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw CFileException("cannot make the folder " + dir.string() + ": " + ec.message());
-    const std::filesystem::path mapPath = dir / "demo.map";
+    const std::filesystem::path mapPath = dir / "field.map";
     const std::filesystem::path dbPath = DatabasePathFor(mapPath);
     // A new demo replaces an old one whole: the field is written into a fresh database.
     std::filesystem::remove(dbPath, ec);

@@ -34,7 +34,7 @@ Project OpenProject(const std::filesystem::path& mapPath, const std::filesystem:
 void AddDemoFieldToMap(const DEMOFIELD& field, CQWMapFile& map);
 
 // Writes the synthetic field's database and map document into dir (made when missing):
-// dir/demo.db and dir/demo.map, and opens it.
+// dir/field.db and dir/field.map, and opens it.
 Project CreateDemoProject(const std::filesystem::path& dir);
 
 }  // namespace host

@@ -55,7 +55,7 @@ int RunDemo(const std::string& dir, const std::string& svg) {
     } else {
         rc = ContourAndSave(project);
     }
-    const std::filesystem::path picture = svg.empty() ? std::filesystem::path(dir) / "demo.svg" : std::filesystem::path(svg);
+    const std::filesystem::path picture = svg.empty() ? std::filesystem::path(dir) / "field.svg" : std::filesystem::path(svg);
     SaveMapAsSvg(*project.map, picture.string());
     std::cout << "demo project: " << project.mapPath.string() << " and " << project.dbPath.string() << "\n"
               << "map picture: " << picture.string() << "\n";
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     std::string demoDir = "demo-out", demoSvg;
     CLI::App* demo = app.add_subcommand("demo", "write the synthetic demo field as a project and draw its map");
     demo->add_option("dir", demoDir, "folder of the demo project")->capture_default_str();
-    demo->add_option("--svg", demoSvg, "picture to write (default DIR/demo.svg)");
+    demo->add_option("--svg", demoSvg, "picture to write (default DIR/field.svg)");
 
     std::string contourMap, contourDb, contourSvg;
     CLI::App* contour = app.add_subcommand("contour", "draw the contour map of a project and save it");

@@ -12,8 +12,8 @@
 TEST(HostProject, DemoProjectHoldsTheFieldOnItsLayersAndReopens) {
     TempFolder dir;
     host::Project p = host::CreateDemoProject(dir.Path());
-    ASSERT_TRUE(std::filesystem::exists(dir / "demo.map"));
-    ASSERT_TRUE(std::filesystem::exists(dir / "demo.db"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "field.map"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "field.db"));
     CQWMap* map = p.map->GetActiveMap();
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->GetLayer("Boundary"), nullptr);
@@ -27,7 +27,7 @@ TEST(HostProject, DemoProjectHoldsTheFieldOnItsLayersAndReopens) {
     CQWObject* first = map->GetLayer("Well")->GetObjectG(0);
     EXPECT_EQ(first->GetTypeName(), "井位");
 
-    host::Project again = host::OpenProject(dir / "demo.map");
+    host::Project again = host::OpenProject(dir / "field.map");
     EXPECT_EQ(again.map->GetActiveMap()->GetLayer("Well")->GetObjectCount(), wells);
     CWellDataManager::ResetInstance();
 }
