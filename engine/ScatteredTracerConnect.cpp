@@ -222,7 +222,8 @@ int CScatteredTracer::ConnectPoints(int from, int to, const CCornerTriangleIndex
     const int count = GetTriangleCount();
     const FLOATPOINT b = PointOf(to);
     auto point = [&](int t, int k) { return PointOf(m_triangles[static_cast<std::size_t>(t)].GetPointIndex(static_cast<BYTE>(k))); };
-    auto marked = [&](int t, int k) { return m_triangles[static_cast<std::size_t>(t)].GetBorderFlag(static_cast<BYTE>(k)) != 0; };
+    // Only 255 closes an edge; a 1 left by a network search does not.
+    auto marked = [&](int t, int k) { return m_triangles[static_cast<std::size_t>(t)].GetBorderFlag(static_cast<BYTE>(k)) == 255; };
 
     // Start: the triangle at A whose far edge looks widest from B.
     int start = -1, startEdge = 0;
@@ -360,7 +361,7 @@ void CScatteredTracer::EnhanceConnection() {
         for (int t = 0; t < GetTriangleCount(); ++t)
             for (int k = 0; k < 3; ++k) {
                 CScatteredTriangle& tri = m_triangles[static_cast<std::size_t>(t)];
-                if (tri.GetBorderFlag(static_cast<BYTE>(k)) != 0) continue;
+                if (tri.GetBorderFlag(static_cast<BYTE>(k)) == 255) continue;
                 const int p = tri.GetPointIndex(static_cast<BYTE>(k)), q = tri.GetPointIndex(Next(k));
                 if (p < 0 || p >= points || q < 0 || q >= points || IsBorderPoint(p) || IsBorderPoint(q)) continue;
                 if (tri.GetValue(static_cast<BYTE>(k)) != value || tri.GetValue(Next(k)) != value) continue;
