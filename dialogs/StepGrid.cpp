@@ -1,4 +1,7 @@
 #include "dialogs/StepGrid.h"
+#include "platform/framework/Strings.h"
+
+#include <cmath>
 
 #include <string>
 
@@ -37,10 +40,28 @@ void FillRow(CGridCtrl& grid, int row, const CONTOURSTEPVALUE& step, bool numeri
     grid.SetItemText(row, kColLast, numeric ? GridFlagText(step.byteLabel != 0) : ConnectionText(step.byteEnhanceConnection));
 }
 
+namespace {
+
+// Digits after the point of a number as shown in a cell.
+int DecimalsShown(std::string_view text) {
+    const std::string t = Trim(text);
+    const std::size_t dot = t.find('.');
+    if (dot == std::string::npos) return 0;
+    std::size_t end = dot + 1;
+    while (end < t.size() && t[end] >= '0' && t[end] <= '9') ++end;
+    return static_cast<int>(end - dot - 1);
+}
+
+}  // namespace
+
 void ReadRow(const CGridCtrl& grid, int row, CONTOURSTEPVALUE& step, bool numeric) {
     const std::string text = grid.GetItemText(row, kColValue);
     step.SetText(text);
-    if (numeric) step.dValue = AtoF(text);
+    // The cell shows the value rounded to the label decimals. Left as shown, it keeps the
+    // exact value: reading the rounded text back would turn 12.4 into 12 and make 12 and
+    // 12.5 equal at 0 decimals.
+    if (numeric && !(std::isfinite(step.dValue) && FormatFixed(step.dValue, DecimalsShown(text)) == Trim(text)))
+        step.dValue = AtoF(text);
     grid.GetItemLOGGRAPH(row, kColPen, step.LogPen);
     step.byteLineColorCal = GridFlagValue(grid.GetItemText(row, kColLineFlag)) ? 1 : 0;
     grid.GetItemLOGGRAPH(row, kColBrush, step.LogBrush);

@@ -32,7 +32,8 @@ const std::vector<std::string>& ConnectionChoices();
 // Row `row` shows the step in columns 1 to 6.
 void FillRow(CGridCtrl& grid, int row, const CONTOURSTEPVALUE& step, bool numeric, int decimals);
 // Reads columns 1 to 6 of `row` into the step. Numeric mode takes the value from the text's
-// leading number (0 when it has none); the text itself always goes into strValue.
+// leading number (0 when it has none), unless the text is the step's own value as shown;
+// the text itself always goes into strValue.
 void ReadRow(const CGridCtrl& grid, int row, CONTOURSTEPVALUE& step, bool numeric);
 
 // Colours of the steps whose flag is 1 interpolated between the anchors (flag 0) round them;
