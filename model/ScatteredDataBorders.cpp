@@ -19,40 +19,6 @@ constexpr const char* kFaultLayer = "Fault";
 // Only the footwall line of a fault fences off the network; its hanging-wall twin would
 // cut the same fault a second time.
 constexpr const char* kFootwallTypeName = "下盘";
-// Fault nodes nearer than this (map units) to the last node kept are dropped.
-constexpr double kFaultThinDistance = 10.0;
-
-// The nodes of a line, thinned as the map thins a polyline, on a copy so the map keeps its
-// points.
-std::vector<QWPOINT> ThinnedNodes(const CQWObjectLine& line) {
-    std::vector<QWPOINT> points;
-    if (line.IsKindOf(RUNTIME_CLASS(CQWObjectPolyline))) {
-        std::unique_ptr<CQWObject> copy = line.Clone();
-        auto* polyline = static_cast<CQWObjectPolyline*>(copy.get());
-        polyline->DeleteNearPoint(kFaultThinDistance);
-        polyline->GetControlNodePointArray(points);
-    } else {
-        line.GetControlNodePointArray(points);
-    }
-    return points;
-}
-
-// The outline of a fault block: the two walls of the first ring of its fault polygon, wall 0
-// then wall 1. A ring of a single line is already the whole outline and is taken as it is.
-std::vector<QWPOINT> FaultBlockOutline(const CQWObjectBlock& block) {
-    std::vector<QWPOINT> points;
-    const CQWObject* member = block.GetObjectByTypeName(FAULT_POLYGON_TYPE_NAME);
-    if (!member || !member->IsKindOf(RUNTIME_CLASS(CQWObjectFill))) return points;
-    const CQWFillBoundary* ring = static_cast<const CQWObjectFill*>(member)->GetBoundary(0);
-    if (!ring) return points;
-    for (int i = 0; i < 2 && i < ring->GetObjectCount(); ++i) {
-        const CQWObjectLine* wall = ring->GetObjectG(i);
-        if (!wall) continue;  // a borrowed piece whose line is gone
-        const std::vector<QWPOINT> part = ThinnedNodes(*wall);
-        points.insert(points.end(), part.begin(), part.end());
-    }
-    return points;
-}
 
 // A rectangle boundary as the corners of its bounds, closed by the first corner again. The
 // corners stay in the layer's coordinates, as the nodes of a polyline boundary do: the
@@ -110,7 +76,7 @@ int CScatteredData::AddBorderToTracer(CScatteredTracer* tracer, int& useBoundary
         if (o->IsKindOf(RUNTIME_CLASS(CQWObjectPolyline))) {
             if (o->GetTypeName() != kFootwallTypeName) continue;
             const auto* line = static_cast<const CQWObjectPolyline*>(o);
-            points = ThinnedNodes(*line);
+            points = ThinnedFaultNodes(*line);
             closed = line->GetClose();
         } else if (o->IsKindOf(RUNTIME_CLASS(CQWObjectBlock))) {
             points = FaultBlockOutline(*static_cast<const CQWObjectBlock*>(o));

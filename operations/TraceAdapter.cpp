@@ -38,9 +38,11 @@ bool IsNoValueSide(double v) {
 // A world or map coordinate that can place a point.
 bool IsUsableCoordinate(double v) { return std::isfinite(v) && std::fabs(v) < FLT_MAX; }
 
-// The nodes of a line after the map library's near-point removal, applied to a copy so the
-// map keeps its points.
-std::vector<QWPOINT> ThinnedNodes(const CQWObjectLine& line) {
+}  // namespace
+
+// ---- shared rules -------------------------------------------------------------------------
+
+std::vector<QWPOINT> ThinnedFaultNodes(const CQWObjectLine& line) {
     std::vector<QWPOINT> points;
     if (line.IsKindOf(RUNTIME_CLASS(CQWObjectPolyline))) {
         std::unique_ptr<CQWObject> copy = line.Clone();
@@ -53,8 +55,6 @@ std::vector<QWPOINT> ThinnedNodes(const CQWObjectLine& line) {
     return points;
 }
 
-// The closed outline of a fault block: wall line 0 followed by wall line 1 of the first
-// boundary of its fault polygon; empty when the block has none.
 std::vector<QWPOINT> FaultBlockOutline(const CQWObjectBlock& block) {
     std::vector<QWPOINT> points;
     CQWObject* member = block.GetObjectByTypeName(FAULT_POLYGON_TYPE_NAME);
@@ -64,15 +64,12 @@ std::vector<QWPOINT> FaultBlockOutline(const CQWObjectBlock& block) {
     for (int i = 0; i < 2 && i < boundary->GetObjectCount(); ++i) {
         CQWObjectLine* wall = boundary->GetObjectG(i);
         if (!wall) continue;  // a borrowed piece whose line is gone
-        std::vector<QWPOINT> part = ThinnedNodes(*wall);
+        std::vector<QWPOINT> part = ThinnedFaultNodes(*wall);
         points.insert(points.end(), part.begin(), part.end());
     }
     return points;
 }
 
-}  // namespace
-
-// ---- shared rules -------------------------------------------------------------------------
 
 TRACEDATASOURCE SplitDataSource(const std::string& source) {
     TRACEDATASOURCE out;
@@ -291,7 +288,7 @@ bool CTraceAdapter::CollectBorders(BORDERS& out) {
             BORDER border;
             if (o->IsKindOf(RUNTIME_CLASS(CQWObjectPolyline))) {
                 const auto* line = static_cast<const CQWObjectPolyline*>(o);
-                border.points = ThinnedNodes(*line);
+                border.points = ThinnedFaultNodes(*line);
                 border.closed = line->GetClose();
             } else if (o->IsKindOf(RUNTIME_CLASS(CQWObjectBlock))) {
                 border.points = FaultBlockOutline(*static_cast<const CQWObjectBlock*>(o));

@@ -16,6 +16,8 @@
 class CQWMapFile;
 class CQWMap;
 class CQWLayer;
+class CQWObjectBlock;
+class CQWObjectLine;
 class CQWVariant;
 class CScatteredData;
 class CScatteredTracer;
@@ -75,6 +77,13 @@ bool GetWellMapPosition(const CQWMap* map, const CWellDataManager& wells, const 
 
 // A cell of a well table holds a value: read, not null, and not empty text.
 bool IsCellValue(const CQWVariant& cell);
+
+// The nodes of a line after the map library's near-point removal (distance 10), applied to a
+// copy so the map keeps its points.
+std::vector<QWPOINT> ThinnedFaultNodes(const CQWObjectLine& line);
+// The closed outline of a fault block: wall line 0 followed by wall line 1 of the first
+// boundary of its "断层多边形" fill; empty when the block has none.
+std::vector<QWPOINT> FaultBlockOutline(const CQWObjectBlock& block);
 
 // ---- the adapter --------------------------------------------------------------------------
 
