@@ -1,5 +1,7 @@
 #include "dialogs/ContourDefaultParameter.h"
 
+#include "platform/toolbelt/StepValueTools.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -28,16 +30,8 @@ double CContourDefaultParameter::GetMeanPointSpacing() const {
 }
 
 int CContourDefaultParameter::GetDecimalCount(double x) {
-    if (!std::isfinite(x)) return 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", x);
-    // "%g" is "-d.ddd" or "-d.ddde-XX": the mantissa's decimals, shifted by the exponent.
-    const char* exponent = std::strpbrk(text, "eE");
-    const char* point = std::strchr(text, '.');
-    const char* mantissaEnd = exponent ? exponent : text + std::strlen(text);
-    long decimals = (point && point < mantissaEnd) ? mantissaEnd - point - 1 : 0;
-    if (exponent) decimals -= std::strtol(exponent + 1, nullptr, 10);
-    return static_cast<int>(std::clamp<long>(decimals, 0, kMaxDecimalCount));
+    static_assert(kMaxDecimalCount == 20, "the cap is the toolbelt's");
+    return AfxGetFixedDecimalCount(x);
 }
 
 int CContourDefaultParameter::GetMaxDecimalCount(double a, double b, double c) {

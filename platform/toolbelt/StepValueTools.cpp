@@ -7,10 +7,10 @@
 #include <cstring>
 
 namespace {
-
 constexpr int kMaxDecimals = 20;
+}  // namespace
 
-int FixedDecimals(double x) {
+int AfxGetFixedDecimalCount(double x) {
     if (!std::isfinite(x)) return 0;
     char text[64];
     std::snprintf(text, sizeof text, "%g", x);
@@ -21,8 +21,6 @@ int FixedDecimals(double x) {
     if (exponent) decimals -= std::strtol(exponent + 1, nullptr, 10);
     return static_cast<int>(std::clamp<long>(decimals, 0, kMaxDecimals));
 }
-
-}  // namespace
 
 void AfxModifyStepValue(double& start, double& end, double& interval) {
     if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(interval) || interval == 0.0) return;
@@ -44,5 +42,5 @@ void AfxModifyStepValue(double& start, double& end, double& interval) {
 }
 
 int AfxGetStepValueLabelDecimalDigits(double start, double end, double interval) {
-    return std::max({FixedDecimals(start), FixedDecimals(end), FixedDecimals(interval)});
+    return std::max({AfxGetFixedDecimalCount(start), AfxGetFixedDecimalCount(end), AfxGetFixedDecimalCount(interval)});
 }

@@ -11,3 +11,6 @@ void AfxModifyStepValue(double& start, double& end, double& interval);
 // The decimals that fixed-notation labels of start, end and interval need: the largest
 // count among the three at six significant digits, at most 20; never negative.
 int AfxGetStepValueLabelDecimalDigits(double start, double end, double interval);
+// Decimals of one value in fixed notation at six significant digits ("%g" read without its
+// exponent: 1e-05 needs 5), at most 20; 0 for a value that is not finite.
+int AfxGetFixedDecimalCount(double x);
