@@ -9,6 +9,7 @@
 #include "platform/mapdoc/MapLine.h"
 #include "platform/mapdoc/MapObject.h"
 #include "platform/mapdoc/ObjectFactory.h"
+#include "platform/style/LogStyle.h"
 #include "platform/welldb/DemoField.h"
 #include "platform/welldb/WellDataManager.h"
 
@@ -75,6 +76,12 @@ void AddDemoFieldToMap(const DEMOFIELD& field, CQWMapFile& doc) {
         point->SetName(field.wellNames[i]);
         point->SetTypeName("井位");
         point->SetPosition(FLOATPOINT(field.wellHeads[i].x, field.wellHeads[i].y));
+        // Small grey well names and symbols, so the contour labels stay readable.
+        QWLOGFONT font;
+        font.lfSize = 22.0f;
+        font.lfColor = RGB(60, 60, 60);
+        point->SetLogFont(font);
+        point->SetSymbolSize(6);
         wells->AddObject(point);
     }
 }
