@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -37,12 +36,12 @@ int ConnectionLevelRejectsAll(BYTE level) { return (level == 1 || level == 2 || 
 bool PointOnLineOf(FLOATPOINT a, FLOATPOINT b, FLOATPOINT p) {
     const double ux = b.x - a.x, uy = b.y - a.y;
     const double vx = p.x - a.x, vy = p.y - a.y;
-    const double lu = std::hypot(ux, uy);
-    if (lu == 0) return true;
+    const double lu2 = ux * ux + uy * uy;
+    if (lu2 == 0) return true;
     const double cross = ux * vy - uy * vx;
-    // Distance of p from the line, against the scale of the figure.
-    const double scale = std::max({lu, std::hypot(vx, vy), 1e-300});
-    return std::fabs(cross) / lu <= 1e-12 * scale;
+    // Distance of p from the line (|cross| / |u|) against the scale of the figure, squared.
+    const double scale2 = std::max({lu2, vx * vx + vy * vy, 1e-300});
+    return cross * cross <= 1e-24 * scale2 * lu2;
 }
 
 double SubtendedAngle(FLOATPOINT a, FLOATPOINT b, FLOATPOINT p) {
@@ -69,15 +68,24 @@ ClosestPairResult FindClosestPairByAllPairs(const std::vector<FLOATPOINT>& first
     return best;
 }
 
+std::vector<int> XOrder(const std::vector<FLOATPOINT>& points) {
+    std::vector<int> order;
+    order.reserve(points.size());
+    for (std::size_t j = 0; j < points.size(); ++j)
+        if (Usable(points[j])) order.push_back(static_cast<int>(j));
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return points[a].x < points[b].x; });
+    return order;
+}
+
 ClosestPairResult FindClosestPair(const std::vector<FLOATPOINT>& first, const std::vector<FLOATPOINT>& second) {
     if (first.size() * second.size() <= 64) return FindClosestPairByAllPairs(first, second);
-    // The second list sorted by x; each point of the first list searches outward from its
-    // own x and stops once the x gap alone rules out a better pair.
-    std::vector<int> order;
-    order.reserve(second.size());
-    for (std::size_t j = 0; j < second.size(); ++j)
-        if (Usable(second[j])) order.push_back(static_cast<int>(j));
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return second[a].x < second[b].x; });
+    return FindClosestPair(first, second, XOrder(second));
+}
+
+ClosestPairResult FindClosestPair(const std::vector<FLOATPOINT>& first, const std::vector<FLOATPOINT>& second,
+                                  const std::vector<int>& order) {
+    // Each point of the first list searches outward from its own x in the second list's x
+    // order and stops once the x gap alone rules out a better pair.
     ClosestPairResult best;
     double bestD = 0;
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -119,49 +127,53 @@ ClosestPairResult FindClosestPair(const std::vector<FLOATPOINT>& first, const st
 }
 
 void CCornerTriangleIndex::Build(const CScatteredTriangle* triangles, int count, int pointCount) {
-    m_offsets.assign(static_cast<std::size_t>(pointCount) + 1, 0);
-    auto inRange = [&](int p) { return p >= 0 && p < pointCount; };
-    for (int t = 0; t < count; ++t)
-        for (int k = 0; k < 3; ++k) {
-            const int p = triangles[t].GetPointIndex(static_cast<BYTE>(k));
-            if (inRange(p)) ++m_offsets[static_cast<std::size_t>(p) + 1];
-        }
-    std::partial_sum(m_offsets.begin(), m_offsets.end(), m_offsets.begin());
-    m_triangles.assign(static_cast<std::size_t>(m_offsets.back()), 0);
-    std::vector<int> fill(m_offsets.begin(), m_offsets.end() - 1);
-    for (int t = 0; t < count; ++t)
-        for (int k = 0; k < 3; ++k) {
-            const int p = triangles[t].GetPointIndex(static_cast<BYTE>(k));
-            if (!inRange(p)) continue;
-            // A triangle with a repeated corner is listed once.
-            const auto from = static_cast<std::size_t>(m_offsets[static_cast<std::size_t>(p)]);
-            const auto at = static_cast<std::size_t>(fill[static_cast<std::size_t>(p)]);
-            if (at > from && m_triangles[at - 1] == t) continue;
-            m_triangles[at] = t;
-            ++fill[static_cast<std::size_t>(p)];
-        }
-    // Shrink the lists of repeated corners back to what was written.
-    std::vector<int> compact;
-    compact.reserve(m_triangles.size());
-    std::vector<int> offsets(m_offsets.size(), 0);
-    for (std::size_t p = 0; p + 1 < m_offsets.size(); ++p) {
-        offsets[p] = static_cast<int>(compact.size());
-        for (int i = m_offsets[p]; i < fill[p]; ++i) compact.push_back(m_triangles[static_cast<std::size_t>(i)]);
+    m_at.assign(static_cast<std::size_t>(std::max(pointCount, 0)), {});
+    m_corners.clear();
+    Update(triangles, count, {});
+}
+
+void CCornerTriangleIndex::Insert(int point, int triangle) {
+    if (point < 0) return;
+    if (static_cast<std::size_t>(point) >= m_at.size()) m_at.resize(static_cast<std::size_t>(point) + 1);
+    std::vector<int>& list = m_at[static_cast<std::size_t>(point)];
+    auto it = std::lower_bound(list.begin(), list.end(), triangle);
+    if (it == list.end() || *it != triangle) list.insert(it, triangle);
+}
+
+void CCornerTriangleIndex::Remove(int point, int triangle) {
+    if (point < 0 || static_cast<std::size_t>(point) >= m_at.size()) return;
+    std::vector<int>& list = m_at[static_cast<std::size_t>(point)];
+    auto it = std::lower_bound(list.begin(), list.end(), triangle);
+    if (it != list.end() && *it == triangle) list.erase(it);
+}
+
+void CCornerTriangleIndex::Update(const CScatteredTriangle* triangles, int count, const std::vector<int>& changed) {
+    auto cornersOf = [&](int t) {
+        std::array<int, 3> c;
+        for (int k = 0; k < 3; ++k) c[static_cast<std::size_t>(k)] = triangles[t].GetPointIndex(static_cast<BYTE>(k));
+        return c;
+    };
+    for (int t : changed) {
+        if (t < 0 || static_cast<std::size_t>(t) >= m_corners.size()) continue;
+        for (int p : m_corners[static_cast<std::size_t>(t)]) Remove(p, t);
+        m_corners[static_cast<std::size_t>(t)] = cornersOf(t);
+        for (int p : m_corners[static_cast<std::size_t>(t)]) Insert(p, t);
     }
-    offsets.back() = static_cast<int>(compact.size());
-    m_offsets.swap(offsets);
-    m_triangles.swap(compact);
-    m_builtFor = count;
+    for (int t = static_cast<int>(m_corners.size()); t < count; ++t) {
+        m_corners.push_back(cornersOf(t));
+        for (int p : m_corners.back()) Insert(p, t);
+    }
 }
 
 const int* CCornerTriangleIndex::Begin(int point) const {
-    if (point < 0 || static_cast<std::size_t>(point) + 1 >= m_offsets.size()) return nullptr;
-    return m_triangles.data() + m_offsets[static_cast<std::size_t>(point)];
+    if (point < 0 || static_cast<std::size_t>(point) >= m_at.size()) return nullptr;
+    return m_at[static_cast<std::size_t>(point)].data();
 }
 
 const int* CCornerTriangleIndex::End(int point) const {
-    if (point < 0 || static_cast<std::size_t>(point) + 1 >= m_offsets.size()) return nullptr;
-    return m_triangles.data() + m_offsets[static_cast<std::size_t>(point) + 1];
+    if (point < 0 || static_cast<std::size_t>(point) >= m_at.size()) return nullptr;
+    const std::vector<int>& list = m_at[static_cast<std::size_t>(point)];
+    return list.data() + list.size();
 }
 
 void CPatchUnion::Add(int point) {

@@ -2,6 +2,7 @@
 // Pieces of the connection of category regions that stand on their own: the limits of a
 // connection level, the plane tests of the corridor walk, the closest pair of two patches
 // and the triangles at each point of a network.
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -27,24 +28,32 @@ struct ClosestPairResult {
     int second = -1;
 };
 ClosestPairResult FindClosestPair(const std::vector<FLOATPOINT>& first, const std::vector<FLOATPOINT>& second);
+// The same with `order`: the positions of the usable points of `second`, sorted by x and,
+// among equal x, by position (as XOrder gives them).
+ClosestPairResult FindClosestPair(const std::vector<FLOATPOINT>& first, const std::vector<FLOATPOINT>& second,
+                                  const std::vector<int>& order);
+std::vector<int> XOrder(const std::vector<FLOATPOINT>& points);
 // The nested loop itself, for checking the fast search.
 ClosestPairResult FindClosestPairByAllPairs(const std::vector<FLOATPOINT>& first,
                                             const std::vector<FLOATPOINT>& second);
 
-// Triangles of a network at each point, in ascending triangle order. Valid for the
-// network as it was when built: splits append triangles, so a changed count means stale.
+// Triangles of a network at each point, in ascending triangle order, kept up to date
+// through the splits of the triangles it is told about.
 class CCornerTriangleIndex {
 public:
     void Build(const CScatteredTriangle* triangles, int count, int pointCount);
-    int BuiltForCount() const { return m_builtFor; }
+    int BuiltForCount() const { return static_cast<int>(m_corners.size()); }
     // Triangles with `point` as a corner; empty for a point outside the index.
     const int* Begin(int point) const;
     const int* End(int point) const;
+    // After triangles `changed` got new corners and triangles were appended up to `count`.
+    void Update(const CScatteredTriangle* triangles, int count, const std::vector<int>& changed);
 
 private:
-    std::vector<int> m_offsets;    // per point, into m_triangles; one more than the points
-    std::vector<int> m_triangles;
-    int m_builtFor = -1;
+    void Insert(int point, int triangle);
+    void Remove(int point, int triangle);
+    std::vector<std::vector<int>> m_at;             // per point, ascending
+    std::vector<std::array<int, 3>> m_corners;      // per triangle, as last listed
 };
 
 // Points joined into patches by a union of their groups (with path halving).

@@ -212,8 +212,9 @@ private:
     void SetBestDistance(int point, double distance);
     void RebuildDistanceList(int origin, SCATTEREDDATAINDEX* list, int count) const;
 
-    // Connection helpers; `corners` (may be null) lists the triangles at each point.
-    int ConnectPoints(int from, int to, const CCornerTriangleIndex* corners);
+    // Connection helpers; `corners` (may be null) lists the triangles at each point and is
+    // kept up to date through the splits.
+    int ConnectPoints(int from, int to, CCornerTriangleIndex* corners);
     // Pieces of a split triangle as corner references: 0..2 the old corners, 3 and up the
     // nodes on the crossed edges in their order.
     struct SplitPiece {

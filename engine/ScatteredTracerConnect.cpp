@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -21,6 +22,11 @@ inline BYTE Prev(int k) { return static_cast<BYTE>((k + 2) % 3); }
 constexpr int kMaxCrossedEdges = 100;
 
 FLOATPOINT Midpoint(FLOATPOINT a, FLOATPOINT b) { return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; }
+
+double Distance(FLOATPOINT a, FLOATPOINT b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 // The data set merges points closer than 1e-8 in both coordinates: a node that close to an
 // end of its edge would become that end and fold the split triangles flat.
@@ -214,7 +220,7 @@ void CScatteredTracer::EnhanceConnectionSplitTriangleC(int triangle, unsigned ch
 
 int CScatteredTracer::TryConnectTwoRegion(int from, int to) { return ConnectPoints(from, to, nullptr); }
 
-int CScatteredTracer::ConnectPoints(int from, int to, const CCornerTriangleIndex* corners) {
+int CScatteredTracer::ConnectPoints(int from, int to, CCornerTriangleIndex* corners) {
     if (!m_pData) return 0;
     CheckIndex("point", from, m_pData->GetDataCount());
     CheckIndex("point", to, m_pData->GetDataCount());
@@ -279,13 +285,13 @@ int CScatteredTracer::ConnectPoints(int from, int to, const CCornerTriangleIndex
         if (!EdgeCanBeSplit(p, q)) return 0;
         if (!path.empty()) path.back().exit = exitEdge;
         const FLOATPOINT m = Midpoint(p, q);
-        length += CGraphUtility::TwoPointDistance(previous, m);
-        shortest = std::min(shortest, CGraphUtility::TwoPointDistance(p, q));
+        length += Distance(previous, m);
+        shortest = std::min(shortest, Distance(p, q));
         path.push_back({n, static_cast<BYTE>(f), 0});
         previous = m;
 
         if (m_triangles[static_cast<std::size_t>(n)].GetPointIndex(Prev(f)) == to) {
-            length += CGraphUtility::TwoPointDistance(m, b);
+            length += Distance(m, b);
             if (m_currentConnectionLevel != 255 && !ConnectionLevelAllows(m_currentConnectionLevel, shortest, length))
                 return 0;
             break;
@@ -316,6 +322,11 @@ int CScatteredTracer::ConnectPoints(int from, int to, const CCornerTriangleIndex
     for (std::size_t i = path.size() - 1; i-- > 0;)
         EnhanceConnectionSplitTriangleB(path[i].triangle, path[i].exit, path[i].entry);
     EnhanceConnectionSplitTriangleC(start, static_cast<unsigned char>(startEdge));
+    if (corners && corners->BuiltForCount() == count) {
+        std::vector<int> changed{start};
+        for (const Step& s : path) changed.push_back(s.triangle);
+        corners->Update(m_triangles.data(), GetTriangleCount(), changed);
+    }
     return 1;
 }
 
@@ -395,22 +406,38 @@ void CScatteredTracer::EnhanceConnection() {
         }
         if (lists.size() < 2) continue;
 
+        // Positions of each patch's points and their x order, kept as patches merge so that
+        // no attempt sorts a patch again.
         std::vector<std::vector<FLOATPOINT>> where(lists.size());
-        for (std::size_t l = 0; l < lists.size(); ++l)
+        std::vector<std::vector<int>> order(lists.size());
+        for (std::size_t l = 0; l < lists.size(); ++l) {
             for (int p : lists[l]) where[l].push_back(PointOf(p));
+            order[l] = XOrder(where[l]);
+        }
         for (std::size_t p = lists.size() - 1; p >= 1; --p)
             for (std::size_t q = p; q-- > 0;) {
-                const ClosestPairResult pair = FindClosestPair(where[p], where[q]);
+                const ClosestPairResult pair = FindClosestPair(where[p], where[q], order[q]);
                 if (pair.first < 0) continue;
+                // Built once; each corridor updates it with the triangles it split.
                 if (corners.BuiltForCount() != GetTriangleCount())
                     corners.Build(m_triangles.data(), GetTriangleCount(), m_pData->GetDataCount());
                 if (!ConnectPoints(lists[p][static_cast<std::size_t>(pair.first)],
                                    lists[q][static_cast<std::size_t>(pair.second)], &corners))
                     continue;
+                const int offset = static_cast<int>(where[q].size());
                 lists[q].insert(lists[q].end(), lists[p].begin(), lists[p].end());
                 where[q].insert(where[q].end(), where[p].begin(), where[p].end());
+                std::vector<int> moved(order[p]), merged;
+                for (int& j : moved) j += offset;
+                merged.reserve(order[q].size() + moved.size());
+                // q's positions all come before p's, so on equal x q's stay first.
+                const std::vector<FLOATPOINT>& at = where[q];
+                std::merge(order[q].begin(), order[q].end(), moved.begin(), moved.end(), std::back_inserter(merged),
+                           [&](int a, int b) { return at[static_cast<std::size_t>(a)].x < at[static_cast<std::size_t>(b)].x; });
+                order[q].swap(merged);
                 lists[p].clear();
                 where[p].clear();
+                order[p].clear();
                 break;
             }
     }

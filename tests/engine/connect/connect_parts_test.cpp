@@ -42,6 +42,18 @@ TEST(CornerIndex, ListsEveryTriangleAtAPointInOrder) {
     EXPECT_EQ(std::vector<int>(index.Begin(3), index.End(3)), (std::vector<int>{1, 2}));
     EXPECT_EQ(index.Begin(5), index.End(5));
     EXPECT_EQ(index.Begin(6), nullptr);
+
+    // A split: triangle 1 gets a new corner 6 and one triangle is appended.
+    tris[1].SetPointIndex(1, 6);
+    CScatteredTriangle added;
+    const int addedCorners[3] = {6, 1, 3};
+    for (int k = 0; k < 3; ++k) added.SetPointIndex(static_cast<BYTE>(k), addedCorners[k]);
+    tris.push_back(added);
+    index.Update(tris.data(), 4, {1});
+    CCornerTriangleIndex fresh;
+    fresh.Build(tris.data(), 4, 7);
+    for (int p = 0; p < 7; ++p)
+        EXPECT_EQ(std::vector<int>(index.Begin(p), index.End(p)), std::vector<int>(fresh.Begin(p), fresh.End(p))) << p;
 }
 
 TEST(PlaneTests, AngleSubtendedAndPointOnLine) {
