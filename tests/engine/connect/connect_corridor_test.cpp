@@ -198,3 +198,51 @@ TEST_F(LatticeConnection, PatchEdgesOfAnEarlierStepAreClosedToLaterCorridors) {
     EXPECT_EQ(Regions(1), 2);
     EXPECT_EQ(tracer.GetTriangleCount(), 70);
 }
+
+// A zigzag strip of triangles from A (first bottom point) to B (last top point); a strip
+// of n top points has 2n - 2 triangles and is crossed 2n - 3 times:
+//   t0 -- t1 -- t2 ... B
+//  /  \  /  \  /
+// A -- b1 -- b2 ...
+class LongStrip : public ConnectFixture {
+protected:
+    // The row of B.
+    int BuildStrip(int tops) {
+        std::vector<NodeSpec> nodes;
+        for (int i = 0; i < tops; ++i) nodes.push_back({i * 100.0, 0, i == 0 ? 1.0 : 0.0});
+        for (int i = 0; i < tops; ++i) nodes.push_back({i * 100.0 + 50, 100, i == tops - 1 ? 1.0 : 0.0});
+        auto b = [](int i) { return i; };
+        auto t = [&](int i) { return tops + i; };
+        std::vector<std::array<int, 3>> tris;
+        for (int i = 0; i + 1 < tops; ++i) {
+            tris.push_back({b(i), t(i), b(i + 1)});
+            tris.push_back({t(i), t(i + 1), b(i + 1)});
+        }
+        std::vector<int> hull;
+        hull.push_back(b(0));
+        for (int i = 0; i < tops; ++i) hull.push_back(t(i));
+        for (int i = tops - 1; i >= 1; --i) hull.push_back(b(i));
+        Build(nodes, tris, hull);
+        return t(tops - 1);
+    }
+};
+
+TEST_F(LongStrip, AWalkCrossesAtMostAHundredEdges) {
+    struct Case {
+        int tops;
+        int joined;
+    };
+    const Case cases[] = {{21, 1}, {51, 1}, {52, 0}, {80, 0}};  // 39, 99, 101 and 157 crossings
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tops);
+        data.Clear();
+        data.Initialize(0, 1);
+        const int bRow = BuildStrip(c.tops);
+        const int crossings = 2 * c.tops - 3;
+        tracer.SetLevel(255, 1);
+        EXPECT_EQ(tracer.TryConnectTwoRegion(0, bRow), c.joined);
+        Check();
+        EXPECT_EQ(CellNodes(), c.joined ? crossings : 0);
+        EXPECT_EQ(tracer.GetTriangleCount(), crossings + 1 + (c.joined ? 2 * crossings : 0));
+    }
+}
