@@ -45,6 +45,8 @@ void CScatteredTracer::SplitForCorridor(int triangle, const SplitPiece* pieces, 
                                         const int* crossedEdges, int crossedCount, int corridorFrom,
                                         int corridorTo, double nodeValue) {
     CheckIndex("triangle", triangle, GetTriangleCount());
+    if (pieceCount < 2 || pieceCount > 3 || crossedCount < 1 || crossedCount > 2)
+        throw CInvalidArgException("a split makes two or three pieces across one or two edges");
     if (!m_pData) throw CInvalidArgException("tracer has no data set");
     CheckIndex("value column", m_currentColumn, m_pData->GetTypeCount());
     const CScatteredTriangle old = m_triangles[static_cast<std::size_t>(triangle)];
