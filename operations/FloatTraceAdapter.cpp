@@ -99,27 +99,14 @@ int CFloatTraceAdapter::LoadFromWellTable(const std::string& source, int stratum
     const double nullValue = HasNullValue() ? ParseDouble(m_strNullValue).value_or(0.0) : 0.0;
     const double fixedValue = ParseDouble(m_strSubValue).value_or(0.0);
 
-    const TRACEDATASOURCE s = SplitDataSource(source);
-    const int grade = CWellDataManager::ConvertStratumTypeToStratumGrade(s.table);
-    const int count = GetWellCount();
-    BeginLoad(first, count);
-    CQWVariant cell;
-    for (int i = 0; i < count; ++i) {
-        const int row = first + i;
-        double x = NO_VALUE, y = NO_VALUE;
-        if (!GetWellLocation(stratum, &x, &y, i, grade)) {
-            DropPoint(row);
+    LoadWellCells(source, stratum, first, [&](int row, const FLOATPOINT* position, const CQWVariant& cell) {
+        if (!position) {
             m_pScatteredData->SetData(row, 0, NO_VALUE);
-            continue;
-        }
-        const FLOATPOINT position(x, y);
-        GetWellValue(s.table, s.column, stratum, &cell, i);
-        if (std::optional<double> v = CellNumber(cell)) {
-            SetValue(row, position, *v, nullValue, fixedValue);
+        } else if (std::optional<double> v = CellNumber(cell)) {
+            SetValue(row, *position, *v, nullValue, fixedValue);
         } else {
-            SetNullValue(row, position, fixedValue);
+            SetNullValue(row, *position, fixedValue);
         }
-    }
-    EndLoad();
+    });
     return 1;
 }

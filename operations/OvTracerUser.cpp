@@ -129,6 +129,19 @@ void COvTracerUser::ShowProgress() {
 
 void COvTracerUser::HideProgress() { m_pProgress->Close(); }
 
+void COvTracerUser::BeginStage() {
+    AfxSetCursor(IDC_WAIT);
+    ShowProgress();
+}
+
+int COvTracerUser::EndStage(int last, const char* failure) {
+    // The window and the cursor go before the failure is shown.
+    HideProgress();
+    AfxSetCursor(IDC_ARROW);
+    if (!last) AfxMessageBox(failure, MB_OK);
+    return last ? 2 : 1;
+}
+
 int COvTracerUser::Run(COvTraceAdapter* adapter, CTriangleGrid* network, int asynchronous, Body body,
                        bool wholeRun) {
     {
@@ -172,8 +185,7 @@ void COvTracerUser::ThreadProc(Body body, bool wholeRun) {
 
 int COvTracerUser::BuildTriNetWork() {
     TraceBodyScope running;
-    AfxSetCursor(IDC_WAIT);
-    ShowProgress();
+    BeginStage();
     COvTraceAdapter* adapter = m_pAdapter;
     CTriangleGrid* network = m_pNetwork;
     const std::vector<MlLine>& boundaries = adapter->GetBoundaryPolygons();
@@ -216,16 +228,12 @@ int COvTracerUser::BuildTriNetWork() {
         auto lock = file ? file->Lock() : std::unique_lock<std::recursive_mutex>();
         adapter->GetReportedPolylines() = m_pProgress->m_problemLines;
     }
-    HideProgress();
-    AfxSetCursor(IDC_ARROW);
-    if (!last) AfxMessageBox("构网失败!", MB_OK);
-    return last ? 2 : 1;
+    return EndStage(last, "构网失败!");
 }
 
 int COvTracerUser::InterpolateWork() {
     TraceBodyScope running;
-    AfxSetCursor(IDC_WAIT);
-    ShowProgress();
+    BeginStage();
     COvTraceAdapter* adapter = m_pAdapter;
     CTriangleGrid* network = m_pNetwork;
     const TRACE_PARA& para = adapter->GetTraceParameters();
@@ -270,16 +278,12 @@ int COvTracerUser::InterpolateWork() {
     } catch (...) {
         AfxMessageBox("场数据插值异常: " + ExceptionText(), MB_OK);
     }
-    HideProgress();
-    AfxSetCursor(IDC_ARROW);
-    if (!last) AfxMessageBox("插值失败!", MB_OK);
-    return last ? 2 : 1;
+    return EndStage(last, "插值失败!");
 }
 
 int COvTracerUser::TraceAndFillWork() {
     TraceBodyScope running;
-    AfxSetCursor(IDC_WAIT);
-    ShowProgress();
+    BeginStage();
     COvTraceAdapter* adapter = m_pAdapter;
     CTriangleGrid* network = m_pNetwork;
     const TRACE_PARA& para = adapter->GetTraceParameters();
@@ -334,10 +338,7 @@ int COvTracerUser::TraceAndFillWork() {
             }
         }
     }
-    HideProgress();
-    AfxSetCursor(IDC_ARROW);
-    if (!last) AfxMessageBox("填充失败!", MB_OK);
-    return last ? 2 : 1;
+    return EndStage(last, "填充失败!");
 }
 
 int COvTracerUser::RunAllWork() {

@@ -49,6 +49,11 @@ public:
     virtual void ShowProgress();
     virtual void HideProgress();
 
+    // Wait cursor and progress window around one stage; EndStage closes them, shows the
+    // stage's failure message when it failed and gives the body's result (2 or 1).
+    void BeginStage();
+    int EndStage(int last, const char* failure);
+
     // The work bodies: 2 success, 1 failure; the whole run returns 0 (its outcome is kept
     // in GetLastResult).
     int RunAllWork();

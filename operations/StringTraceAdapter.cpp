@@ -56,27 +56,14 @@ int CStringTraceAdapter::LoadFromPointData(const std::string& name, int first) {
 }
 
 int CStringTraceAdapter::LoadFromWellTable(const std::string& source, int stratum, int first) {
-    const TRACEDATASOURCE s = SplitDataSource(source);
-    const int grade = CWellDataManager::ConvertStratumTypeToStratumGrade(s.table);
-    const int count = GetWellCount();
-    BeginLoad(first, count);
-    CQWVariant cell;
-    for (int i = 0; i < count; ++i) {
-        const int row = first + i;
-        double x = NO_VALUE, y = NO_VALUE;
-        if (!GetWellLocation(stratum, &x, &y, i, grade)) {
-            DropPoint(row);
+    LoadWellCells(source, stratum, first, [&](int row, const FLOATPOINT* position, const CQWVariant& cell) {
+        if (!position) {
             m_pScatteredData->SetStringData(row, 0, "");
-            continue;
-        }
-        const FLOATPOINT position(x, y);
-        GetWellValue(s.table, s.column, stratum, &cell, i);
-        if (IsCellValue(cell)) {
-            SetValue(row, position, cell.GetStringValue());
+        } else if (IsCellValue(cell)) {
+            SetValue(row, *position, cell.GetStringValue());
         } else {
-            SetNullValue(row, position);
+            SetNullValue(row, *position);
         }
-    }
-    EndLoad();
+    });
     return 1;
 }

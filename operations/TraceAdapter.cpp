@@ -512,3 +512,27 @@ void CTraceAdapter::EndLoad() {
     m_pendingBlank.clear();
     m_pendingDrop.clear();
 }
+
+void CTraceAdapter::LoadWellCells(
+    const std::string& source, int stratum, int first,
+    const std::function<void(int row, const FLOATPOINT* position, const CQWVariant& cell)>& store) {
+    const TRACEDATASOURCE s = SplitDataSource(source);
+    const int grade = CWellDataManager::ConvertStratumTypeToStratumGrade(s.table);
+    const int count = GetWellCount();
+    BeginLoad(first, count);
+    CQWVariant cell;
+    for (int i = 0; i < count; ++i) {
+        const int row = first + i;
+        double x = NO_VALUE, y = NO_VALUE;
+        if (!GetWellLocation(stratum, &x, &y, i, grade)) {
+            DropPoint(row);
+            cell.Clear();
+            store(row, nullptr, cell);
+            continue;
+        }
+        const FLOATPOINT position(x, y);
+        GetWellValue(s.table, s.column, stratum, &cell, i);
+        store(row, &position, cell);
+    }
+    EndLoad();
+}

@@ -5,6 +5,7 @@
 //
 // Also the home of the rules several operations share: the default boundary rectangle, the
 // well map position, the output-layer rule and the missing-value modes.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,10 @@ protected:
     void DropPoint(int row);                               // no point (kind 0)
     // Sets the kinds of the blank and dropped rows, all at once.
     void EndLoad();
+    // One load from a well table: for every well, rows first on, its map position (null when
+    // the well has none; the row is then dropped) and its cell, between BeginLoad and EndLoad.
+    void LoadWellCells(const std::string& source, int stratum, int first,
+                       const std::function<void(int row, const FLOATPOINT* position, const CQWVariant& cell)>& store);
 
     std::string m_strFieldA;          // data source A
     int m_iUnitA = 0;                 // stratum of A; negative = none
