@@ -128,6 +128,13 @@ CQWLayer* GetOrCreateLayer(CQWMap& map, const std::string& name, int clear) {
     return layer;
 }
 
+std::string OutputLayerRefusal(const std::string& output, const std::vector<std::string>& inputs) {
+    if (output.empty()) return {};
+    for (const std::string& input : inputs)
+        if (!input.empty() && input == output) return "输出图层\"" + output + "\"是输入图层，不能覆盖!";
+    return {};
+}
+
 bool GetWellMapPosition(const CQWMap* map, const CWellDataManager& wells, const CQWLayer* wellLayer,
                         WellLayerMatch match, int well, int stratum, int grade, double& x, double& y) {
     const CWellPosition* heads = wells.GetWellPosition();

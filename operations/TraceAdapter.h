@@ -62,6 +62,12 @@ DefaultBoundaryResult CreateDefaultBoundary(CQWMap& map, CQWLayer& boundaryLayer
 // layer is created in map coordinates and put first in the layer order.
 CQWLayer* GetOrCreateLayer(CQWMap& map, const std::string& name, int clear);
 
+// An output layer is emptied before it is written, so it must not be one of the run's input
+// layers (boundary, fault, well or any other the run reads): that would lose them. Returns
+// the message to show when `output` names one of `inputs` (empty names are ignored), else
+// an empty text. Every run that writes layers asks this before it empties anything.
+std::string OutputLayerRefusal(const std::string& output, const std::vector<std::string>& inputs);
+
 // Which object of the well layer gives a well's position.
 enum class WellLayerMatch {
     WellPointType,  // the object of the well's name with type name "井位", when it is a point

@@ -121,3 +121,20 @@ TEST(DataSourceNames, SplitAtTheDot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutputLayers, AnInputLayerIsRefusedByName) {
+    const Names inputs{"Boundary", "Fault", "Well", ""};
+    struct Case {
+        const char* output;
+        bool refused;
+    } cases[] = {{"Boundary", true}, {"Well", true}, {"Fault", true}, {"Contour", false}, {"", false}, {"boundary", false}};
+    for (const Case& c : cases) {
+        const std::string message = OutputLayerRefusal(c.output, inputs);
+        EXPECT_EQ(!message.empty(), c.refused) << c.output;
+        if (c.refused) EXPECT_NE(message.find(c.output), std::string::npos) << message;
+    }
+}
+
+}  // namespace
