@@ -19,6 +19,7 @@ class CQWMapFile;
 class CQWMap;
 class CScatteredTracer;
 class CWellDataManager;
+struct MutiContourSinglePara;
 
 class CScatteredData {
 public:
@@ -101,6 +102,10 @@ public:
     // The whole contour map: its settings dialog, then the outside library on a worker.
     // 1 once the worker was started (it decides the map's outcome), 0 when refused.
     int TraceContour();
+
+    // The map of one batch entry (the entry stays the caller's). 1 when it was traced, 0 when
+    // the entry was refused or drew nothing; the reason then goes to `message` when given.
+    int MultiContour(MutiContourSinglePara* entry, std::string* message = nullptr);
 
     // Hands the "Boundary" layer's outlines (after offering the default rectangle when the
     // layer is empty) and, with useFault, the "Fault" layer's footwall lines and fault blocks
