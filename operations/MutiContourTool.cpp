@@ -6,6 +6,7 @@
 
 #include "model/ScatteredData.h"
 #include "model/StepValue.h"
+#include "dialogs/StepGrid.h"
 #include "operations/MutiContourLoad.h"
 #include "operations/TraceAdapter.h"
 #include "platform/framework/Numbers.h"
@@ -314,12 +315,7 @@ void CMutiContourTool::ReCaculateColor() {
             for (int j = p + 1; j < q; ++j) {
                 const float wp = static_cast<float>(q - j) / static_cast<float>(q - p);
                 const float wq = static_cast<float>(j - p) / static_cast<float>(q - p);
-                COLORREF c = 0;
-                for (int shift = 0; shift <= 16; shift += 8) {
-                    const float mixed = wp * static_cast<float>((cp >> shift) & 0xFF) +
-                                        wq * static_cast<float>((cq >> shift) & 0xFF);
-                    c |= (static_cast<COLORREF>(static_cast<int>(mixed)) & 0xFF) << shift;
-                }
+                const COLORREF c = stepgrid::BlendColor(cp, cq, wp, wq);
                 steps[static_cast<std::size_t>(j)].LogBrush.lbColor = c;
             }
         }
