@@ -21,6 +21,7 @@ class CQWLayer;
 class CQWObject;
 class CQWObjectPolyline;
 class CCornerTriangleIndex;
+struct REAL_POINT;
 
 // Type names of the boundary polylines in a tracer's polygon layer.
 inline constexpr const char* OUT_BORDER_TYPE_NAME = "外边界";
@@ -167,6 +168,14 @@ protected:
     void BeginVisit();
     bool Visited(int triangle) const;
     void Visit(int triangle);
+    // Best path distance of a point in the current search; NO_VALUE when not reached yet.
+    double BestDistance(int point) const;
+    void SetBestDistance(int point, double distance);
+
+    // The network over `input` and the boundary polylines of the polygon layer, with the
+    // given triangulation switches. quietBorders passes over a boundary the triangulation
+    // cannot take (fewer than two nodes, a closed one of two) without a message.
+    int BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders);
 
 public:
     int m_labelSwitch = 0;           // copied from the tracing parameters by the numeric-data tracer
@@ -208,8 +217,6 @@ private:
 
     // One merge of a neighbour cell into the ring; false when no edge piece of it can merge.
     bool GrowRing(CContourPolygon& polygon, int ringIndex);
-    double BestDistance(int point) const;
-    void SetBestDistance(int point, double distance);
     void RebuildDistanceList(int origin, SCATTEREDDATAINDEX* list, int count) const;
 
     // Connection helpers; `corners` (may be null) lists the triangles at each point and is

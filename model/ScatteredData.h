@@ -15,6 +15,7 @@
 #include "model/ScatteredRecords.h"
 
 class COvTraceAdapter;
+class CDataTracer;
 class CQWMapFile;
 class CQWMap;
 class CScatteredTracer;
@@ -115,6 +116,8 @@ public:
 
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
+    // The numeric-data tracer, made on first use, owned by the data set and cleared with it.
+    CDataTracer* GetDataTracer();
 
     // Process-wide remembered settings of the map operations.
     static CScatteredDataOption m_option;
@@ -160,6 +163,11 @@ private:
     bool m_duplicatesStale = false;
     std::uint64_t m_pointGeneration = 0;
     std::uint64_t m_valueGeneration = 0;
+
+    struct DataTracerDeleter {
+        void operator()(CDataTracer* tracer) const;
+    };
+    std::unique_ptr<CDataTracer, DataTracerDeleter> m_pDataTracer;
 
     // Last, so it goes first: its worker reads everything above.
     struct OvTraceAdapterDeleter {
