@@ -95,6 +95,7 @@ int CDialogMutilContour::OnInitDialog() {
     InitMiddleContrls();
     InitDataGrid();
     InitSetGrid();
+    if (!m_strStartList.empty()) ReadList(m_strStartList);
     return 1;
 }
 

@@ -140,6 +140,9 @@ public:
     int m_iBeginPos = 400;                   // edit 6594
     int m_iInterval = 800;                   // edit 6593, 0 to 10000
     QWLOGFONT m_LabelFont{};                 // font button 6596
+    // A list the dialog opens on, read as "读取" reads one (the host's remembered list);
+    // empty: the dialog opens with an empty data grid.
+    std::string m_strStartList;
 
     CGridCtrl m_DataGrid;  // 6586
     CGridCtrl m_SetGrid;   // 6597

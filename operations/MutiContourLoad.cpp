@@ -113,7 +113,6 @@ CONTOURSTEPVALUE SandControlStep(const std::string& key, const std::string& text
 }
 
 std::vector<CONTOURSTEPVALUE> EntryLevels(const MutiContourSinglePara& entry) {
-    const bool numeric = entry.iCalcType == static_cast<int>(MultiCalcType::Contour);
     std::vector<CONTOURSTEPVALUE> levels;
     levels.reserve(entry.StepValues.size());
     for (const ONE_STEP_VALUE& step : entry.StepValues) {
@@ -121,28 +120,42 @@ std::vector<CONTOURSTEPVALUE> EntryLevels(const MutiContourSinglePara& entry) {
         level.SetText(step.strValue);
         level.LogPen = step.LogPen;
         level.LogBrush = step.LogBrush;
-        if (numeric) {
-            level.dValue = AtoF(step.strValue);
-            level.byteLabel = step.bLabel ? 1 : 0;
-        }
         levels.push_back(level);
     }
     return levels;
 }
 
+namespace {
+
+// The point-data set a contour entry reads: the last of its name, null when none.
+const CPointData* EntryPointData(const MutiContourSinglePara& entry) {
+    if (entry.iCalcType != static_cast<int>(MultiCalcType::Contour) || entry.strPointData.empty()) return nullptr;
+    const CPointDataManager* sets = CGeneralDataManager::Instance()->GetPointDataManager();
+    const CPointData* set = nullptr;
+    for (int s = 0; s < sets->GetPointDataCount(); ++s)
+        if (const CPointData* candidate = sets->GetPointData(s); candidate && candidate->GetName() == entry.strPointData)
+            set = candidate;
+    return set;
+}
+
+int EntryWellCount(const CWellDataManager& wells, const MutiContourSinglePara& entry) {
+    const bool numeric = entry.iCalcType == static_cast<int>(MultiCalcType::Contour);
+    return (!numeric || !entry.strWellData.empty()) ? wells.GetWellPosition()->GetRecordCount() : 0;
+}
+
+}  // namespace
+
+int CountEntryRows(const CWellDataManager& wells, const MutiContourSinglePara& entry) {
+    const CPointData* set = EntryPointData(entry);
+    return EntryWellCount(wells, entry) + (set ? set->GetRecordCount() : 0);
+}
+
 int LoadEntryValues(CScatteredData& data, const CWellDataManager& wells, const CQWMap* map,
                     const MutiContourSinglePara& entry) {
     const bool numeric = entry.iCalcType == static_cast<int>(MultiCalcType::Contour);
-    const CPointData* set = nullptr;
-    if (numeric && !entry.strPointData.empty()) {
-        const CPointDataManager* sets = CGeneralDataManager::Instance()->GetPointDataManager();
-        // Several sets of one name: the last counts.
-        for (int s = 0; s < sets->GetPointDataCount(); ++s)
-            if (const CPointData* candidate = sets->GetPointData(s); candidate && candidate->GetName() == entry.strPointData)
-                set = candidate;
-    }
+    const CPointData* set = EntryPointData(entry);
     const int records = set ? set->GetRecordCount() : 0;
-    const int wellCount = (!numeric || !entry.strWellData.empty()) ? wells.GetWellPosition()->GetRecordCount() : 0;
+    const int wellCount = EntryWellCount(wells, entry);
     data.Clear();
     if (wellCount + records == 0) return 0;
     data.Initialize(wellCount + records, 1);

@@ -60,13 +60,15 @@ std::string SandControlKey(int code, const std::string& text);
 CONTOURSTEPVALUE SandControlStep(const std::string& key, const std::string& text,
                                  const std::vector<ONE_STEP_VALUE>& steps);
 
-// The entry's steps as the tracers' levels: text, pen and brush, and for a contour entry
-// the value of the text and the label flag (the colour flags are the dialog's).
+// The steps of a category entry as the tracers' levels: text, pen and brush.
 std::vector<CONTOURSTEPVALUE> EntryLevels(const MutiContourSinglePara& entry);
 
 // Loads the wells (and for a contour entry the point-data set's records) into the data set,
 // positioned on `map` (null: world coordinates); removed rows end as points of kind 0.
 // Returns the number of rows. Contour entries use the numeric rule, the others the text rule.
+// The rows LoadEntryValues would load, without loading.
+int CountEntryRows(const CWellDataManager& wells, const MutiContourSinglePara& entry);
+
 int LoadEntryValues(CScatteredData& data, const CWellDataManager& wells, const CQWMap* map,
                     const MutiContourSinglePara& entry);
 

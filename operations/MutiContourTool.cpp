@@ -7,7 +7,11 @@
 #include "model/ScatteredData.h"
 #include "model/StepValue.h"
 #include "dialogs/StepGrid.h"
+#include "engine/DataTracer.h"
+#include "operations/DataContourRun.h"
 #include "operations/MutiContourLoad.h"
+#include "platform/mapdoc/Map.h"
+#include "platform/mapdoc/MapFile.h"
 #include "operations/TraceAdapter.h"
 #include "platform/framework/Numbers.h"
 #include "platform/framework/Strings.h"
@@ -115,8 +119,32 @@ int CMutiContourTool::CreateContour() {
 
 // The tracers of the four kinds are wired in as they land; until then a kind refuses before
 // anything is loaded or emptied, since no map is better than a wrong one.
+CQWMap* CMutiContourTool::ActiveMap() const {
+    return m_pScatteredData->GetMapFile() ? m_pScatteredData->GetMapFile()->GetActiveMap() : nullptr;
+}
+
 int CMutiContourTool::CreateFloatContour() {
-    return Refuse("等值图: 数值数据追踪器尚未实现 (not built yet)");
+    const MutiContourSinglePara& entry = *m_pPara;
+    // Nothing to draw: the layers stay as they are.
+    if (multicontour::CountEntryRows(Wells(), entry) == 0) return Refuse("等值图: 没有井数据和散点数据");
+    DATACONTOURREQUEST request;
+    request.lineLayer = entry.strLineLayer;
+    request.fillLayer = entry.strFillLayer;
+    request.useBoundary = entry.bUseBoundary;
+    request.useFault = entry.bUseFault;
+    request.para = BatchContourParameters(entry);
+    if (const std::string why = CDataTracer::CheckParameters(request.para); !why.empty()) return Refuse("等值图: " + why);
+    CQWMap* map = ActiveMap();
+    if (!map) return Refuse("没有打开的图!");
+    // Missing layers are added fills first, so that the lines are drawn above the fills.
+    for (const std::string* name : {&entry.strFillLayer, &entry.strLineLayer})
+        if (!map->GetLayer(*name)) map->NewLayer(*name, QW_COORDINATE_MAP);
+    const CWellDataManager& wells = Wells();
+    const int done = RunDataContour(*m_pScatteredData, request, [&](CScatteredData& data) {
+        multicontour::LoadEntryValues(data, wells, map, entry);
+    });
+    if (!done) return Refuse("等值图: 没有画图");
+    return 1;
 }
 
 int CMutiContourTool::CreateRegionContour() {

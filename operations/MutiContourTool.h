@@ -12,6 +12,7 @@
 #include "operations/MutiContourPara.h"
 #include "platform/framework/WinTypes.h"
 
+class CQWMap;
 class CScatteredData;
 class CWellDataManager;
 
@@ -78,6 +79,7 @@ private:
     void GetStringValue(std::vector<std::string>& texts);
     int GetSedimentUnitIndex(const std::string& name) const;
     const CWellDataManager& Wells() const;
+    CQWMap* ActiveMap() const;
     int Refuse(std::string message);
 
     MutiContourSinglePara* m_pPara = nullptr;        // borrowed
