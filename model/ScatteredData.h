@@ -18,9 +18,11 @@ class COvTraceAdapter;
 class CDataTracer;
 class CQWMapFile;
 class CQWMap;
+class CRegionTracer;
 class CScatteredTracer;
 class CWellDataManager;
 struct MutiContourSinglePara;
+struct REGIONRUNREPORT;
 
 class CScatteredData {
 public:
@@ -114,6 +116,13 @@ public:
     // handed over. Returns 1 when they were, or when the map has nothing to frame; else 0.
     int AddBorderToTracer(CScatteredTracer* tracer, int& useBoundary, int useFault);
 
+    // The zoning map: the zoning dialog, the step dialog, then the zoning tracer. 1 when a
+    // map was traced, 0 when refused, cancelled or nothing was traced. `report`, when given,
+    // receives what the run leaves for its caller.
+    int TraceRegion(REGIONRUNREPORT* report = nullptr);
+    // The embedded zoning tracer, made on first use.
+    CRegionTracer* GetRegionTracer();
+
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
     // The numeric-data tracer, made on first use, owned by the data set and cleared with it.
@@ -164,6 +173,10 @@ private:
     std::uint64_t m_pointGeneration = 0;
     std::uint64_t m_valueGeneration = 0;
 
+    struct RegionTracerDeleter {
+        void operator()(CRegionTracer* tracer) const;
+    };
+    std::unique_ptr<CRegionTracer, RegionTracerDeleter> m_pRegionTracer;
     struct DataTracerDeleter {
         void operator()(CDataTracer* tracer) const;
     };

@@ -272,6 +272,7 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
     writer.DefineColumn(wellTable, OIL_SATURATION, "含油饱和度(%)", COLUMN_TYPE_NUMBER);
     writer.DefineColumn(wellTable, FACIES, "沉积相", COLUMN_TYPE_TEXT);
     writer.DefineColumn(wellTable, WELL_TYPE, "井别", COLUMN_TYPE_TEXT);
+    writer.DefineColumn(wellTable, ZONE, "开发区块", COLUMN_TYPE_TEXT);
     for (int g = 0; g < 5; ++g) {
         std::string t = CWellDataManager::GetStratumTableName(g);
         writer.DefineColumn(t, welldb::COL_TOP, "顶深(m)", COLUMN_TYPE_NUMBER);
@@ -293,6 +294,16 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
         writer.AddFacies(f.code, f.name, pen, brush, f.nullFacies);
     }
 
+    // Development zones: the two sides of the main fault, the west side split north and
+    // south, with a small zone of its own inside the east side; some wells have none. Drawn
+    // from the positions alone, so the random draws of the other columns stay the same.
+    const DEMOPOINT islandCentre{cx + 0.45 * a, cy + 0.3 * b};
+    auto ZoneOf = [&](double x, double y, std::size_t i) {
+        if (i % 9 == 4) return CQWVariant::Null();
+        if (std::hypot(x - islandCentre.x, y - islandCentre.y) < 0.9 * o.spacing) return CQWVariant::Text("高产区");
+        if (SideOfLine(mainFault, x, y) > 0) return CQWVariant::Text(y > cy ? "西北区" : "西南区");
+        return CQWVariant::Text("东区");
+    };
     auto round2 = [](double v) { return std::round(v * 100) / 100; };
     for (std::size_t i = 0; i < wells.size(); ++i) {
         const WellModel& w = wells[i];
@@ -315,7 +326,8 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
                         {OIL_SATURATION, so},
                         {FACIES, CQWVariant::Text(FaciesOf(main ? w.channel[static_cast<std::size_t>(main->unit)] : -1,
                                                            main != nullptr))},
-                        {WELL_TYPE, CQWVariant::Text(i % 4 == 1 ? "注水井" : "油井")}});
+                        {WELL_TYPE, CQWVariant::Text(i % 4 == 1 ? "注水井" : "油井")},
+                        {ZONE, ZoneOf(w.x, w.y, i)}});
         field.wellNames.push_back(w.name);
         field.wellHeads.push_back({round2(w.x), round2(w.y)});
         // Every seventh well is deviated: it drifts up to 150 m away from its head.
