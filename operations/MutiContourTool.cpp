@@ -8,6 +8,7 @@
 #include "model/StepValue.h"
 #include "dialogs/StepGrid.h"
 #include "engine/DataTracer.h"
+#include "operations/RegionTracer.h"
 #include "operations/DataContourRun.h"
 #include "operations/MutiContourLoad.h"
 #include "platform/mapdoc/Map.h"
@@ -147,8 +148,31 @@ int CMutiContourTool::CreateFloatContour() {
     return 1;
 }
 
+CQWMap* CMutiContourTool::PrepareLayers(CScatteredTracer& tracer) {
+    CQWMap* map = ActiveMap();
+    // Missing layers are added fills first, so that the lines are drawn above the fills.
+    for (const std::string* name : {&m_pPara->strFillLayer, &m_pPara->strLineLayer})
+        if (!map->GetLayer(*name)) map->NewLayer(*name, QW_COORDINATE_MAP);
+    tracer.SetContourLineLayer(map->GetLayer(m_pPara->strLineLayer));
+    tracer.SetContourPolygonLayer(map->GetLayer(m_pPara->strFillLayer));
+    return map;
+}
+
 int CMutiContourTool::CreateRegionContour() {
-    return Refuse("区划图: 区划追踪器尚未实现 (not built yet)");
+    const MutiContourSinglePara& entry = *m_pPara;
+    if (!ActiveMap()) return Refuse("没有打开的图!");
+    if (multicontour::CountEntryRows(Wells(), entry) == 0) return Refuse("区划图: 没有井数据");
+    std::vector<CONTOURSTEPVALUE> levels = multicontour::EntryLevels(entry);
+    // Without a step nothing would replace the layers' contents.
+    if (levels.empty()) return Refuse("区划图: 没有分级 (生成等间隔序列)");
+    multicontour::LoadEntryValues(*m_pScatteredData, Wells(), ActiveMap(), entry);
+    CRegionTracer* tracer = m_pScatteredData->GetRegionTracer();
+    PrepareLayers(*tracer);
+    int useBoundary = entry.bUseBoundary;
+    m_pScatteredData->AddBorderToTracer(tracer, useBoundary, entry.bUseFault);
+    tracer->SetCurrentDataType(0);
+    if (!tracer->TraceStringDataWithStep(levels, 1, 0)) return Refuse("区划图: 没有画图");
+    return 1;
 }
 
 int CMutiContourTool::CreateFaciesContour() {

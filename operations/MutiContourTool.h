@@ -14,6 +14,7 @@
 
 class CQWMap;
 class CScatteredData;
+class CScatteredTracer;
 class CWellDataManager;
 
 // Shown when a data source does not split into table and column.
@@ -80,6 +81,8 @@ private:
     int GetSedimentUnitIndex(const std::string& name) const;
     const CWellDataManager& Wells() const;
     CQWMap* ActiveMap() const;
+    // The entry's two layers on the active map, added when missing, handed to the tracer.
+    CQWMap* PrepareLayers(CScatteredTracer& tracer);
     int Refuse(std::string message);
 
     MutiContourSinglePara* m_pPara = nullptr;        // borrowed
