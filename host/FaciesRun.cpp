@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -181,8 +182,11 @@ int ReplayVirtualWellScript(CScatteredData& data, const std::vector<VirtualWellE
             case VirtualWellEvent::Kind::List: {
                 out << editor.GetPointCount() << " virtual well(s)";
                 const CAppendControlPoint* wells = editor.GetPointArray();
-                for (int i = 0; i < editor.GetPointCount(); ++i)
-                    out << "\n  " << i << ": " << wells[i].x << " " << wells[i].y << " " << FixedFieldText(wells[i].name);
+                for (int i = 0; i < editor.GetPointCount(); ++i) {
+                    char xy[96];
+                    std::snprintf(xy, sizeof xy, "%.4f %.4f", wells[i].x, wells[i].y);
+                    out << "\n  " << i << ": " << xy << " " << FixedFieldText(wells[i].name);
+                }
                 break;
             }
         }

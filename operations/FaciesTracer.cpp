@@ -431,11 +431,12 @@ void CFaciesTracer::SavePointMoved() {
         // The ends of an open line sit on the net border or on another line: never kept.
         const int first = line->GetClose() ? 0 : 1;
         const int last = line->GetClose() ? count - 1 : count - 2;
-        const QWPOINT* moved = line->GetPointBuffer();
-        const QWPOINT* computed = twin->GetPointBuffer();
+        std::vector<QWPOINT> moved, computed;
+        line->GetControlNodePointArray(moved);
+        twin->GetControlNodePointArray(computed);
         for (int k = first; k <= last; ++k) {
-            const QWPOINT& a = computed[3 * k];
-            const QWPOINT& b = moved[3 * k];
+            const QWPOINT& a = computed[static_cast<std::size_t>(k)];
+            const QWPOINT& b = moved[static_cast<std::size_t>(k)];
             if (std::fabs(a.x - b.x) >= kMovedTolerance || std::fabs(a.y - b.y) >= kMovedTolerance) {
                 m_savedBefore.emplace_back(a.x, a.y);
                 m_savedAfter.emplace_back(b.x, b.y);
