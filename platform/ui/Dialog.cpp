@@ -473,6 +473,33 @@ std::string ApplyToGrid(CGridCtrl& grid, std::string_view value) {
 
 }  // namespace
 
+namespace {
+
+// Whether setting the control to this answers-file value would change nothing.
+bool HoldsValue(const CWndControl& c, std::string_view value) {
+    switch (c.GetKind()) {
+        case ui::ControlKind::Edit:
+        case ui::ControlKind::ComboDropDown:
+            return c.GetWindowText() == value;
+        case ui::ControlKind::ComboDropList: {
+            const auto* combo = dynamic_cast<const CComboBox*>(&c);
+            return combo && combo->GetCurSel() >= 0 && c.GetWindowText() == value;
+        }
+        case ui::ControlKind::CheckBox: {
+            const auto* button = dynamic_cast<const CButton*>(&c);
+            return button && std::to_string(button->GetCheck()) == Trim(value);
+        }
+        case ui::ControlKind::FontButton: {
+            const auto* button = dynamic_cast<const CFontStyleButton*>(&c);
+            return button && button->GetLogFont().SaveToString() == value;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 std::string CDialog::ApplyValue(std::string_view control, std::string_view value) {
     const int id = FindControlId(control);
     std::string name(control);
@@ -482,21 +509,24 @@ std::string CDialog::ApplyValue(std::string_view control, std::string_view value
     if (m_template)
         if (const ui::ControlTemplate* t = m_template->FindControl(id); t && !t->caption.empty() && name != t->caption)
             name += " (" + std::string(t->caption) + ")";
-    if (!c->IsWindowVisible()) return "control \"" + name + "\" is hidden";
-    if (!c->IsWindowEnabled()) return "control \"" + name + "\" is disabled";
+    if (!c->IsWindowVisible() || !c->IsWindowEnabled()) {
+        // A recorded line for a control that another answer has since disabled asks nothing new.
+        if (HoldsValue(*c, value)) return {};
+        return "control \"" + name + "\" is " + (c->IsWindowVisible() ? "disabled" : "hidden");
+    }
     std::string_view v = value;
     switch (c->GetKind()) {
         case ui::ControlKind::Edit:
-            if (c->GetWindowText() != v) TypeText(id, v);
+            if (!HoldsValue(*c, v)) TypeText(id, v);
             return {};
         case ui::ControlKind::ComboDropDown:
-            if (c->GetWindowText() == v) return {};
+            if (HoldsValue(*c, v)) return {};
             if (SelectItemText(id, v)) return {};
             TypeText(id, v);
             return {};
         case ui::ControlKind::ComboDropList: {
             auto* combo = dynamic_cast<CComboBox*>(c);
-            if (combo && combo->GetCurSel() >= 0 && combo->GetWindowText() == v) return {};
+            if (HoldsValue(*c, v)) return {};
             if (SelectItemText(id, v)) return {};
             if (auto index = ParseInt(v); index && SelectItem(id, static_cast<int>(*index))) return {};
             std::string entries;
@@ -532,7 +562,7 @@ std::string CDialog::ApplyValue(std::string_view control, std::string_view value
             auto* button = dynamic_cast<CFontStyleButton*>(c);
             QWLOGFONT font = button->GetLogFont();
             if (!font.ReadFromString(v)) return "not a font: " + std::string(v);
-            if (font.SaveToString() == button->GetLogFont().SaveToString()) return {};
+            if (HoldsValue(*c, font.SaveToString())) return {};
             button->SetLogFont(font);
             OnCommand(id, BN_CLICKED);
             return {};
