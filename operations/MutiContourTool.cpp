@@ -8,6 +8,7 @@
 #include "model/StepValue.h"
 #include "dialogs/StepGrid.h"
 #include "engine/DataTracer.h"
+#include "operations/FaciesTracer.h"
 #include "operations/RegionTracer.h"
 #include "operations/DataContourRun.h"
 #include "operations/MutiContourLoad.h"
@@ -176,7 +177,12 @@ int CMutiContourTool::CreateRegionContour() {
 }
 
 int CMutiContourTool::CreateFaciesContour() {
-    return Refuse("沉积相图: TraceFacies 尚未实现 (not built yet)");
+    // Everything but the unit comes from the remembered facies settings.
+    m_pScatteredData->GetFaciesTracer()->Clear();
+    m_pScatteredData->Clear();
+    m_pScatteredData->SetStratum(m_pScatteredData->GetStratumGrade(), m_pPara->strUnitName.c_str());
+    if (!m_pScatteredData->TraceFacies()) return Refuse("沉积相图: 没有画图");
+    return 1;
 }
 
 int CMutiContourTool::CreateSandCtrlContour() {
