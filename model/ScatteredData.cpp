@@ -51,6 +51,7 @@ void CScatteredData::Clear() {
     m_duplicatesStale = false;
     PointsChanged();
     ValuesChanged();
+    ClearTracers();
 }
 
 void CScatteredData::SetDataReserve(int count) {

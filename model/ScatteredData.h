@@ -17,8 +17,15 @@
 class COvTraceAdapter;
 class CQWMapFile;
 class CQWMap;
+class CSandTracer;
 class CScatteredTracer;
 class CWellDataManager;
+
+// What the last sand map made, for the host: the sand operations return 1 either way.
+struct SANDMAPOUTCOME {
+    int drawn = 0;         // some area was drawn
+    std::string message;   // why nothing was, when so
+};
 
 class CScatteredData {
 public:
@@ -108,6 +115,15 @@ public:
     // handed over. Returns 1 when they were, or when the map has nothing to frame; else 0.
     int AddBorderToTracer(CScatteredTracer* tracer, int& useBoundary, int useFault);
 
+    // The oil-water map (TraceSandDistributing) and the multi-class sand connectivity map
+    // (TraceMultiSandDistributing); both always return 1.
+    int TraceSandDistributing();
+    int TraceMultiSandDistributing();
+    const SANDMAPOUTCOME& GetLastSandOutcome() const { return m_lastSandOutcome; }
+
+    // The embedded sand tracer, made on first use; Clear empties it with the data.
+    CSandTracer* GetSandTracer();
+
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
 
@@ -155,6 +171,13 @@ private:
     bool m_duplicatesStale = false;
     std::uint64_t m_pointGeneration = 0;
     std::uint64_t m_valueGeneration = 0;
+
+    struct SandTracerDeleter {
+        void operator()(CSandTracer* tracer) const;
+    };
+    std::unique_ptr<CSandTracer, SandTracerDeleter> m_pSandTracer;
+    void ClearTracers();
+    SANDMAPOUTCOME m_lastSandOutcome;
 
     // Last, so it goes first: its worker reads everything above.
     struct OvTraceAdapterDeleter {

@@ -1,0 +1,69 @@
+#include "operations/SandText.h"
+
+#include <vector>
+
+#include "model/ScatteredData.h"
+#include "platform/framework/Encoding.h"
+#include "platform/framework/Exceptions.h"
+#include "platform/framework/Strings.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+constexpr std::size_t kFluidField = 20;
+constexpr std::size_t kStepTextBytes = 127;
+
+// The text in the system's code page; a text it cannot hold is measured as it stands.
+std::string SystemBytes(const std::string& text) {
+    try {
+        return Utf8ToCp936(text);
+    } catch (const CException&) {
+        return text;
+    }
+}
+
+}  // namespace
+
+std::string SandCategory(int code, const std::string& fluid) {
+    const std::size_t width = SystemBytes(fluid).size();
+    const std::string pad(width < kFluidField ? kFluidField - width : 0, ' ');
+    return "C" + std::to_string(code) + pad + fluid;
+}
+
+std::string FluidKey(const std::string& category, int subCount) {
+    if (subCount <= 0) return {};
+    const std::string bytes = SystemBytes(category);
+    const std::size_t want = static_cast<std::size_t>(subCount);
+    if (bytes.size() <= want) return Trim(category, " ");
+    // Characters of the code page are one byte below 0x81, else two: find where they start.
+    const std::size_t cut = bytes.size() - want;
+    std::size_t at = 0;
+    while (at < cut) at += static_cast<unsigned char>(bytes[at]) >= 0x81 ? 2 : 1;
+    if (at != cut) return {};
+    try {
+        return Trim(Cp936ToUtf8(bytes.substr(cut)), " ");
+    } catch (const CException&) {
+        return {};
+    }
+}
+
+double StepCategoryIndex(const CScatteredData& data, int column, std::string_view text) {
+    if (column < 0 || column >= data.GetTypeCount()) return -1;
+    const std::string name(text);
+    const int exact = data.GetStringDataEnumIndex(column, name.c_str());
+    if (exact >= 0 || text.size() < kStepTextBytes - 3) return exact;
+    // Only a text at the field's limit can have been cut.
+    std::vector<std::string> categories;
+    data.GetStringDataTypeArray(column, categories);
+    std::vector<int> begins;
+    for (std::size_t i = 0; i < categories.size(); ++i)
+        if (categories[i].size() > text.size() && categories[i].compare(0, text.size(), text) == 0)
+            begins.push_back(static_cast<int>(i));
+    if (begins.size() == 1) return begins.front();
+    if (begins.size() > 1) {
+        std::string message = "以下类别的前127个字节相同，无法区分:";
+        for (int i : begins) message += "\n" + categories[static_cast<std::size_t>(i)];
+        AfxMessageBox(message);
+    }
+    return -1;
+}
