@@ -1,17 +1,12 @@
 #include "operations/SandText.h"
 
-#include <vector>
-
-#include "model/ScatteredData.h"
 #include "platform/framework/Encoding.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/framework/Strings.h"
-#include "platform/ui/MessageBox.h"
 
 namespace {
 
 constexpr std::size_t kFluidField = 20;
-constexpr std::size_t kStepTextBytes = 127;
 
 // The text in the system's code page; a text it cannot hold is measured as it stands.
 std::string SystemBytes(const std::string& text) {
@@ -45,25 +40,4 @@ std::string FluidKey(const std::string& category, int subCount) {
     } catch (const CException&) {
         return {};
     }
-}
-
-double StepCategoryIndex(const CScatteredData& data, int column, std::string_view text) {
-    if (column < 0 || column >= data.GetTypeCount()) return -1;
-    const std::string name(text);
-    const int exact = data.GetStringDataEnumIndex(column, name.c_str());
-    if (exact >= 0 || text.size() < kStepTextBytes - 3) return exact;
-    // Only a text at the field's limit can have been cut.
-    std::vector<std::string> categories;
-    data.GetStringDataTypeArray(column, categories);
-    std::vector<int> begins;
-    for (std::size_t i = 0; i < categories.size(); ++i)
-        if (categories[i].size() > text.size() && categories[i].compare(0, text.size(), text) == 0)
-            begins.push_back(static_cast<int>(i));
-    if (begins.size() == 1) return begins.front();
-    if (begins.size() > 1) {
-        std::string message = "以下类别的前127个字节相同，无法区分:";
-        for (int i : begins) message += "\n" + categories[static_cast<std::size_t>(i)];
-        AfxMessageBox(message);
-    }
-    return -1;
 }

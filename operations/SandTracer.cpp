@@ -28,13 +28,14 @@ void RemoveFirstNullStep(std::vector<CONTOURSTEPVALUE>& steps) {
     if (it != steps.end()) steps.erase(it);
 }
 
-CSandTracer::CSandTracer(CScatteredData* data) : CScatteredTracer(data) {}
+CSandTracer::CSandTracer(CScatteredData* data) : CCategoryTracer(data) {}
 
 CSandTracer::~CSandTracer() = default;
 
 void CSandTracer::Clear() {
     CScatteredTracer::Clear();
     m_directConnect.clear();
+    m_edgeCut.clear();
 }
 
 void CSandTracer::SetSettings(const SANDTRACESETTINGS& settings) {
@@ -93,17 +94,19 @@ int CSandTracer::CreateTriangle(int precision) {
 
 std::vector<CONTOURSTEPVALUE> CSandTracer::StepsForTexts(const std::vector<std::string>& texts, bool trim) const {
     std::vector<CONTOURSTEPVALUE> steps = m_stepValues;
-    steps.resize(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) steps[i].SetText(trim ? Trim(texts[i], " ") : texts[i]);
+    std::vector<std::string> names = texts;
+    if (trim)
+        for (std::string& n : names) n = Trim(n, " ");
+    MatchStepsToCategories(steps, names);
     return steps;
 }
 
 std::vector<CONTOURSTEPVALUE> CSandTracer::IndexSteps(std::vector<CONTOURSTEPVALUE>& steps) const {
+    const std::string shared = SetStepValuesFromCategories(steps);
+    if (!shared.empty()) AfxMessageBox(shared);
     std::vector<CONTOURSTEPVALUE> traced;
-    for (CONTOURSTEPVALUE& s : steps) {
-        s.dValue = StepCategoryIndex(*m_pData, m_currentColumn, s.GetText());
+    for (const CONTOURSTEPVALUE& s : steps)
         if (s.dValue >= 0) traced.push_back(s);
-    }
     return traced;
 }
 
@@ -210,6 +213,7 @@ void CSandTracer::TraceOneStringData2(int calcArea) {
         DealWithIndivide();
         CheckTriangleNeighbor();
     }
+    m_edgeCut.clear();
     TraceStringDataLine();
     BuildPolygon();
     CreateFill();
@@ -322,23 +326,36 @@ void CSandTracer::DealWithIndivide() {
         }
     }
     m_triangles.swap(split);
-    // Cells named the old triangles.
-    ClearContour();
+    // Cells named the old triangles; the steps' polygon groups stay.
+    m_cells.clear();
     m_firstCell.clear();
 }
 
-FLOATPOINT CSandTracer::CrossingPoint(int triangle, BYTE edge, BYTE from) const {
+double CSandTracer::CellCutPosition(int triangle, int edge, int categoryCorner) const {
     const CScatteredTriangle& t = m_triangles[static_cast<std::size_t>(triangle)];
-    const BYTE to = from == edge ? Next(edge) : edge;
-    const FLOATPOINT a = PointOf(t.GetPointIndex(from)), b = PointOf(t.GetPointIndex(to));
+    int s, e;
+    t.GetBorderPointIndex(static_cast<BYTE>(edge), s, e);
+    EDGEKEY key;
+    CalculateEdgeKey(s, e, key);
+    auto it = m_edgeCut.find(key);
+    if (it != m_edgeCut.end()) return it->second;
+    const int from = t.GetPointIndex(static_cast<BYTE>(categoryCorner));
+    const int other = from == s ? e : s;
     const double r = m_relativePos;
-    return FLOATPOINT(a.x + r * (b.x - a.x), a.y + r * (b.y - a.y));
+    const double cut = from < other ? r : 1.0 - r;
+    m_edgeCut.emplace(key, cut);
+    return cut;
 }
 
-void CSandTracer::InterpolateValue() {}
-
-void CSandTracer::TraceStringDataLine() {
-    // The shared category walk, with the sand crossings; see the zoning tracer.
+FLOATPOINT CSandTracer::EdgeCrossing(int triangle, int from, int to) const {
+    const int edge = to == Next(from) ? from : to;
+    const double cut = CellCutPosition(triangle, edge, from);
+    const CScatteredTriangle& t = m_triangles[static_cast<std::size_t>(triangle)];
+    int s, e;
+    t.GetBorderPointIndex(static_cast<BYTE>(edge), s, e);
+    // In key direction, so both triangles of the edge give the same point.
+    const FLOATPOINT lo = PointOf(std::min(s, e)), hi = PointOf(std::max(s, e));
+    return FLOATPOINT(lo.x + cut * (hi.x - lo.x), lo.y + cut * (hi.y - lo.y));
 }
 
 // ---- the data set's sand tracer ----

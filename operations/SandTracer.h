@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ScatteredTracer.h"
+#include <unordered_map>
+
+#include "operations/CategoryTracer.h"
 #include "model/StepValue.h"
 #include "platform/framework/WinTypes.h"
 
@@ -25,7 +27,7 @@ struct SANDTRACESETTINGS {
     float relativePos = 0.5f;  // where a boundary line crosses an edge, from the traced category's corner
 };
 
-class CSandTracer final : public CScatteredTracer {
+class CSandTracer final : public CCategoryTracer {
 public:
     explicit CSandTracer(CScatteredData* data = nullptr);
     ~CSandTracer();
@@ -65,9 +67,11 @@ public:
     // Pipeline stages, public for the tests that pin them down.
     void EnhanceDirectConnect();
     void DealWithIndivide();
-    // The point at which a line crossing edge `edge` of `triangle` from its corner `from`
-    // (one of the edge's ends) meets it: the relative position from that corner.
-    FLOATPOINT CrossingPoint(int triangle, BYTE edge, BYTE from) const;
+    // Lines cross an edge at the relative position from the traced category's corner, and
+    // the cells are cut there too. Computed the first time a line reaches the edge and kept,
+    // so a later line that ends on the edge, and both triangles' cells, meet it there.
+    FLOATPOINT EdgeCrossing(int triangle, int from, int to) const override;
+    double CellCutPosition(int triangle, int edge, int categoryCorner) const override;
 
 private:
     void TraceOneStringData2(int calcArea);
@@ -76,14 +80,14 @@ private:
     // Values := category indexes; steps that name no category (-1) are left out, so that
     // no triangle the midpoint refinement gave -1 is traced by them.
     std::vector<CONTOURSTEPVALUE> IndexSteps(std::vector<CONTOURSTEPVALUE>& steps) const;
-    void InterpolateValue();
-    void TraceStringDataLine();
+    const char* LineTraceTitle() const override { return "追踪聚类分布图......"; }
 
     int m_directEnhance = 0;
     int m_subCount = 1;
     int m_oilWater = 0;
     float m_relativePos = 0.5f;
     std::vector<POINT> m_directConnect;
+    mutable std::unordered_map<EDGEKEY, double> m_edgeCut;  // key-direction cut of every crossed edge
 };
 
 // The first step whose text is exactly "NULL" is removed (only the first).
