@@ -213,7 +213,11 @@ int CDataTracer::CreateTriangle(int /*precision*/) {
             if (pts[i].kind != 0 && UsableCoordinate(pts[i].x, pts[i].y)) input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
     }
     CTrianglePointTable::AddLatticePoints(input, m_para.dGridStep, m_para.bUseOrigionPt);
-    const int made = BuildNetwork(input, "pznq20.7", true);
+    NETWORKBUILD build;
+    build.switches = "pznq20.7";
+    build.quietBorders = true;
+    build.input = &input;
+    const int made = BuildNetwork(build);
     if (m_para.bUseOrigionPt == 0)
         CTrianglePointTable::Instance().BuildTrianglePoints(m_pData, m_dataPointCount, m_triangles.data(),
                                                             GetTriangleCount());

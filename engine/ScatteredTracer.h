@@ -4,6 +4,7 @@
 // the nearest-data search along the network and the lines that fence off unvalued parts.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/ContourCell.h"
 #include "engine/ContourPolygon.h"
 #include "engine/ScatteredTriangle.h"
+#include "engine/TriAdapter.h"
 #include "model/ScatteredRecords.h"
 #include "model/StepValue.h"
 #include "platform/framework/QWTypes.h"
@@ -158,6 +160,25 @@ public:
     }
 
 protected:
+    // How BuildNetwork builds a network; the base's CreateTriangle uses the defaults.
+    struct NETWORKBUILD {
+        const char* switches = "pzn";
+        bool skipAppendedPoints = false;  // leave the virtual wells out
+        bool quietRefusedHoles = false;   // a closed inner border the triangulation refuses: no message
+        // Pass over a boundary the triangulation cannot take (fewer than two nodes, a closed
+        // one of two) without a message.
+        bool quietBorders = false;
+        // The points to triangulate in place of the data set's valid points; null: those.
+        const std::vector<REAL_POINT>* input = nullptr;
+        // Open lines that place points but cut no edge link; an output point on line l
+        // becomes the data-set row placeFreeLinePoint(point, l) returns.
+        std::vector<std::vector<REAL_POINT>> freeLines;
+        std::function<int(const REAL_POINT&, int)> placeFreeLinePoint;
+    };
+    // The marker the free lines' segments carry once triangulated.
+    static constexpr int kFreeLineMarker = -100;
+    int BuildNetwork(const NETWORKBUILD& build);
+
     // Neighbour of (triangle, edge) with the shared edge; false without one or for a link
     // that leaves the network.
     bool Neighbor(int triangle, int edge, int& neighbor, int& neighborEdge) const;
@@ -171,11 +192,6 @@ protected:
     // Best path distance of a point in the current search; NO_VALUE when not reached yet.
     double BestDistance(int point) const;
     void SetBestDistance(int point, double distance);
-
-    // The network over `input` and the boundary polylines of the polygon layer, with the
-    // given triangulation switches. quietBorders passes over a boundary the triangulation
-    // cannot take (fewer than two nodes, a closed one of two) without a message.
-    int BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders);
 
 public:
     int m_labelSwitch = 0;           // copied from the tracing parameters by the numeric-data tracer

@@ -21,10 +21,17 @@ class CDataTracer;
 class CQWMapFile;
 class CQWMap;
 class CRegionTracer;
+class CSandTracer;
 class CScatteredTracer;
 class CWellDataManager;
 struct MutiContourSinglePara;
 struct REGIONRUNREPORT;
+
+// What the last sand map made, for the host: the sand operations return 1 either way.
+struct SANDMAPOUTCOME {
+    int drawn = 0;         // some area was drawn
+    std::string message;   // why nothing was, when so
+};
 
 class CScatteredData {
 public:
@@ -124,6 +131,14 @@ public:
     int TraceRegion(REGIONRUNREPORT* report = nullptr);
     // The embedded zoning tracer, made on first use.
     CRegionTracer* GetRegionTracer();
+    // The oil-water map (TraceSandDistributing) and the multi-class sand connectivity map
+    // (TraceMultiSandDistributing); both always return 1.
+    int TraceSandDistributing();
+    int TraceMultiSandDistributing();
+    const SANDMAPOUTCOME& GetLastSandOutcome() const { return m_lastSandOutcome; }
+
+    // The embedded sand tracer, made on first use; Clear empties it with the data.
+    CSandTracer* GetSandTracer();
 
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
@@ -202,12 +217,18 @@ private:
         void operator()(CAppendControlPointManager* manager) const;
     };
     std::unique_ptr<CFaciesTracer, FaciesTracerDeleter> m_pFaciesTracer;
+    struct SandTracerDeleter {
+        void operator()(CSandTracer* tracer) const;
+    };
+    std::unique_ptr<CSandTracer, SandTracerDeleter> m_pSandTracer;
     struct DataTracerDeleter {
         void operator()(CDataTracer* tracer) const;
     };
     std::unique_ptr<CDataTracer, DataTracerDeleter> m_pDataTracer;
     // After the tracer, so it goes before it: its last save reads the tracer's network.
     std::unique_ptr<CAppendControlPointManager, AppendControlPointManagerDeleter> m_pAppendControlPointManager;
+    void ClearTracers();
+    SANDMAPOUTCOME m_lastSandOutcome;
 
     // Last, so it goes first: its worker reads everything above.
     struct OvTraceAdapterDeleter {
