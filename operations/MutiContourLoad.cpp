@@ -1,10 +1,12 @@
 #include "operations/MutiContourLoad.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "model/ScatteredData.h"
 #include "model/StepValue.h"
+#include "operations/SandDistributing.h"
 #include "operations/TraceAdapter.h"
 #include "platform/datastore/GeneralDataManager.h"
 #include "platform/datastore/PointData.h"
@@ -193,6 +195,67 @@ int LoadEntryValues(CScatteredData& data, const CWellDataManager& wells, const C
         for (int row : removed) points[row].kind = 0;
     }
     return wellCount + records;
+}
+
+int LoadSandControlWells(CScatteredData& data, CWellDataManager& wells, const CQWMap* map,
+                         const MutiContourSinglePara& entry, std::vector<CONTOURSTEPVALUE>& levels) {
+    const ENTRYSOURCE source = SplitEntrySource(entry.strWellData);
+    const ENTRYSTRATUM stratum = FindEntryStratum(wells, source, entry.strUnitName);
+    if (stratum.grade < 0 || stratum.stratum < 0) return -1;
+    const int count = wells.GetWellPosition()->GetRecordCount();
+    data.Clear();
+    data.Initialize(count, 1);
+    const CQWLayer* wellLayer = map ? map->GetLayer("Well") : nullptr;
+    std::vector<SCatterWell> sandWells(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        SCatterWell& w = sandWells[static_cast<std::size_t>(i)];
+        w.name = wells.GetWellPosition()->GetName(i);
+        if (!GetWellMapPosition(map, wells, wellLayer, WellLayerMatch::AnyPoint, i, stratum.stratum, stratum.grade, w.x,
+                                w.y)) {
+            w.x = w.y = NO_VALUE;
+        }
+        if (const CWellFineStratum* sands = wells.GetWellFineStratum(stratum.grade, i)) {
+            for (int r = 0; r < sands->GetRecordCount() && !w.value; ++r) {
+                const WELLFINESTRATUM& record = sands->GetRecord(r);
+                if (record.ContainsUnit(stratum.stratum) && record.topDepth >= 1e-7) w.value = 1;
+            }
+        }
+    }
+    CSandDistributing grouping(&wells, &data);
+    CConnectGroups groups;
+    grouping.GetConnectGroups(groups, entry.strUnitName);
+    grouping.SetScatterWellValue(sandWells, groups);
+
+    std::vector<int> removed;
+    CQWVariant cell;
+    for (int i = 0; i < count; ++i) {
+        const SCatterWell& w = sandWells[static_cast<std::size_t>(i)];
+        if (w.x == NO_VALUE || w.y == NO_VALUE) {
+            removed.push_back(i);
+            continue;
+        }
+        data.SetPoint(i, w.x, w.y);
+        if (w.value < 1) {
+            data.SetStringData(i, 0, "NULL");
+            continue;
+        }
+        ReadWellValue(wells, source, stratum, i, cell);
+        if (StoreTextValue(data, i, cell, entry) == RowFate::Removed) removed.push_back(i);
+        const std::string text = data.GetStringData(i, 0);
+        const std::string key = SandControlKey(w.value, text);
+        CONTOURSTEPVALUE level = SandControlStep(key, text, entry.StepValues);
+        // Compared as stored, so a key cut to the level's text field still finds its level.
+        const std::string stored(level.GetText());
+        const bool known = std::any_of(levels.begin(), levels.end(),
+                                       [&](const CONTOURSTEPVALUE& l) { return l.GetText() == stored; });
+        if (!known) levels.push_back(level);
+        data.SetStringData(i, 0, stored.c_str());
+    }
+    if (!removed.empty()) {
+        CScatteredPoint* points = data.GetPointBuf();
+        for (int row : removed) points[row].kind = 0;
+    }
+    return count;
 }
 
 }  // namespace multicontour

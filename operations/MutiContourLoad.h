@@ -66,6 +66,13 @@ std::vector<CONTOURSTEPVALUE> EntryLevels(const MutiContourSinglePara& entry);
 // Loads the wells (and for a contour entry the point-data set's records) into the data set,
 // positioned on `map` (null: world coordinates); removed rows end as points of kind 0.
 // Returns the number of rows. Contour entries use the numeric rule, the others the text rule.
+// The wells of a sand-control entry: each well's sand flag in the entry's unit, turned into
+// its sand body's code by the oil-water map's grouping, and its text "NULL" (no sand) or the
+// key of its code and fluid; one level per new key, styled by the entry's steps. -1 when the
+// table names no grade or the unit is not in it (nothing is loaded).
+int LoadSandControlWells(CScatteredData& data, CWellDataManager& wells, const CQWMap* map,
+                         const MutiContourSinglePara& entry, std::vector<CONTOURSTEPVALUE>& levels);
+
 // The rows LoadEntryValues would load, without loading.
 int CountEntryRows(const CWellDataManager& wells, const MutiContourSinglePara& entry);
 

@@ -10,6 +10,7 @@
 #include "engine/DataTracer.h"
 #include "operations/FaciesTracer.h"
 #include "operations/RegionTracer.h"
+#include "operations/SandTracer.h"
 #include "operations/DataContourRun.h"
 #include "operations/MutiContourLoad.h"
 #include "platform/mapdoc/Map.h"
@@ -186,7 +187,26 @@ int CMutiContourTool::CreateFaciesContour() {
 }
 
 int CMutiContourTool::CreateSandCtrlContour() {
-    return Refuse("连通分布图: 砂体追踪器尚未实现 (not built yet)");
+    const MutiContourSinglePara& entry = *m_pPara;
+    CQWMap* map = ActiveMap();
+    if (!map) return Refuse("没有打开的图!");
+    CWellDataManager& wells = m_pWellDataManager ? *m_pWellDataManager : *CWellDataManager::Instance();
+    std::vector<CONTOURSTEPVALUE> levels;
+    if (multicontour::LoadSandControlWells(*m_pScatteredData, wells, map, entry, levels) < 0)
+        return Refuse("连通分布图: 井数据 \"" + entry.strWellData + "\" 的分层级别里没有单元 \"" + entry.strUnitName + "\"");
+    CSandTracer* tracer = m_pScatteredData->GetSandTracer();
+    tracer->SetSubCount(20);
+    tracer->SetOilWater(1);
+    tracer->SetRelativePos(0.7f);
+    PrepareLayers(*tracer);
+    // The entry's own boundary and fault switches are not this map's: it always takes the
+    // boundaries and never the faults.
+    int useBoundary = 1;
+    m_pScatteredData->AddBorderToTracer(tracer, useBoundary, 0);
+    tracer->SetCurrentDataType(0);
+    tracer->TraceStringDataWithStep(levels, 0);
+    if (tracer->GetMadeFillCount() == 0) return Refuse("连通分布图: 没有画图");
+    return 1;
 }
 
 // ---- proposals ------------------------------------------------------------------------------
