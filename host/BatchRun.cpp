@@ -13,7 +13,10 @@
 #include "platform/mapdoc/Map.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapLayer.h"
+#include "platform/mapdoc/MapFill.h"
+#include "platform/mapdoc/MapLine.h"
 #include "platform/mapdoc/MapObject.h"
+#include "platform/mapdoc/MapProperty.h"
 #include "platform/welldb/DemoField.h"
 #include "platform/welldb/WellDataManager.h"
 
@@ -176,17 +179,65 @@ bool MergeBatchEntryResults(Project& project, const std::vector<std::filesystem:
     }
     for (auto& [number, doc] : ordered) {
         const CQWPropertyManager* properties = doc->GetPropertyManager();
+        // What a map run keeps in the document (the facies settings) comes along.
+        CQWPropertyManager* into = project.map->GetPropertyManager();
+        for (int p = 0; p < properties->GetPropertyCount(); ++p) {
+            const CQWProperty& property = properties->GetPropertyAt(p);
+            if (property.GetName().rfind("Batch", 0) == 0) continue;
+            switch (property.GetKind()) {
+            case QWPropertyKind::String: into->SetStringProperty(property.GetName(), property.GetStringValue()); break;
+            case QWPropertyKind::Bool: into->SetBoolProperty(property.GetName(), property.GetBoolValue()); break;
+            case QWPropertyKind::Int: into->SetIntProperty(property.GetName(), property.GetIntValue()); break;
+            }
+        }
         const int count = properties->GetProperty(kResultLayerCount)->GetIntValue();
+        const CQWMap* source = doc->GetActiveMap();
+        // Fills borrow pieces of lines; each piece is pointed at the line in the same place of
+        // the target: the copy made here, or the target's own in a layer not copied.
+        std::map<const CQWObject*, CQWObjectLine*> copies;
+        std::vector<CQWObjectFill*> fills;
+        // In the result's layer order, so that layers the entry added come in as it added them.
+        std::vector<const CQWLayer*> layers;
         for (int k = 0; k < count; ++k) {
             std::string name;
-            if (!properties->GetStringProperty(kResultLayer + FormatInt(k), name)) continue;
-            const CQWLayer* from = doc->GetActiveMap()->GetLayer(name);
-            if (!from) continue;
+            if (properties->GetStringProperty(kResultLayer + FormatInt(k), name))
+                if (const CQWLayer* from = source->GetLayer(name)) layers.push_back(from);
+        }
+        std::sort(layers.begin(), layers.end(), [&](const CQWLayer* a, const CQWLayer* b) {
+            return source->GetLayerIndex(a->GetName()) < source->GetLayerIndex(b->GetName());
+        });
+        layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+        for (const CQWLayer* from : layers) {
+            const std::string& name = from->GetName();
             CQWLayer* to = target->GetLayer(name);
             if (!to) to = target->NewLayer(name, from->GetCoordinateType());
+            to->SetCoordinateType(from->GetCoordinateType());
+            to->SetLayerType(from->GetLayerType());
+            to->SetSmooth(from->GetSmooth());
+            to->SetVisible(from->GetVisible());
+            to->SetFlag(from->GetFlag());
             to->DeleteAllObject();
-            for (int i = 0; i < from->GetObjectCount(); ++i) to->AddObject(from->GetObjectG(i)->Clone());
+            for (int i = 0; i < from->GetObjectCount(); ++i) {
+                const CQWObject* object = from->GetObjectG(i);
+                std::unique_ptr<CQWObject> copy = object->Clone();
+                if (auto* line = dynamic_cast<CQWObjectLine*>(copy.get())) copies[object] = line;
+                if (auto* fill = dynamic_cast<CQWObjectFill*>(copy.get())) fills.push_back(fill);
+                auto* polyline = dynamic_cast<CQWObjectPolyline*>(copy.get());
+                to->AddObject(std::move(copy));
+                // A line put into a layer takes the layer's smoothing; the copy keeps its own.
+                if (polyline) polyline->SetSmooth(static_cast<const CQWObjectPolyline*>(object)->GetSmooth());
+            }
         }
+        auto lineFor = [&](const CQWObjectLine* line) -> CQWObjectLine* {
+            if (auto found = copies.find(line); found != copies.end()) return found->second;
+            const CQWLayer* layer = line->GetLayer();
+            const CQWLayer* same = layer ? target->GetLayer(layer->GetName()) : nullptr;
+            const int index = layer ? layer->FindObject(line) : -1;
+            if (!same || index < 0 || index >= same->GetObjectCount()) return nullptr;
+            return dynamic_cast<CQWObjectLine*>(same->GetObjectG(index));
+        };
+        for (CQWObjectFill* fill : fills)
+            for (int b = 0; b < fill->GetBoundaryCount(); ++b) fill->GetBoundary(b)->RetargetLinePieces(lineFor);
     }
     return true;
 }
