@@ -308,4 +308,16 @@ bool MakeDemoBatchList(Project& project, CMutiContourParaManager& list, std::str
     return true;
 }
 
+bool SetDemoBatchList(Project& project, std::string& message) {
+    CMutiContourParaManager list;
+    if (!MakeDemoBatchList(project, list, message)) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(RememberedBatchListPath().parent_path(), ec);
+    if (!list.SaveParas(RememberedBatchListPath().string())) {
+        message = "the demo batch list was not written: " + RememberedBatchListPath().string();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace host

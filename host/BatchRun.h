@@ -58,5 +58,7 @@ bool MergeBatchEntryResults(Project& project, const std::vector<std::filesystem:
 // The demo's list: a contour, a zoning, a facies and a sand-control entry on the demo field,
 // and one disabled entry.
 bool MakeDemoBatchList(Project& project, CMutiContourParaManager& list, std::string& message);
+// The demo's list made and saved as the remembered list.
+bool SetDemoBatchList(Project& project, std::string& message);
 
 }  // namespace host

@@ -49,17 +49,7 @@ int RunBatch(const BatchArgs& args) {
     return rc;
 }
 
-ZELMAP_DEMO_SETTINGS({"batch list", 60, [](Project& project, std::string& message) {
-                          CMutiContourParaManager list;
-                          if (!MakeDemoBatchList(project, list, message)) return false;
-                          std::error_code ec;
-                          std::filesystem::create_directories(RememberedBatchListPath().parent_path(), ec);
-                          if (!list.SaveParas(RememberedBatchListPath().string())) {
-                              message = "the demo batch list was not written: " + RememberedBatchListPath().string();
-                              return false;
-                          }
-                          return true;
-                      }});
+ZELMAP_DEMO_SETTINGS({"batch list", 60, SetDemoBatchList});
 
 ZELMAP_COMMAND({"batch",
                 "run the maps of a batch list (contour, zoning, facies, sand-control) on a project and save it", 70,
