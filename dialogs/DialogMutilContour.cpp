@@ -431,21 +431,11 @@ void CDialogMutilContour::OnBnClickedButtonflip() {
 }
 
 void CDialogMutilContour::CalculateLineColor() {
-    MutiContourSinglePara* e = m_Paras.GetSelPara();
-    if (!e) return;
-    stepgrid::Gradient(
-        e->StepValues, [](ONE_STEP_VALUE& s) -> int& { return s.bLineColorCal; },
-        [](const ONE_STEP_VALUE& s) { return s.LogPen.lopnColor; },
-        [](ONE_STEP_VALUE& s, COLORREF c) { s.LogPen.lopnColor = s.LogPen.lopnColor2 = c; });
+    if (MutiContourSinglePara* e = m_Paras.GetSelPara()) stepgrid::PenGradient(e->StepValues, &ONE_STEP_VALUE::bLineColorCal);
 }
 
 void CDialogMutilContour::CalculateFillColor() {
-    MutiContourSinglePara* e = m_Paras.GetSelPara();
-    if (!e) return;
-    stepgrid::Gradient(
-        e->StepValues, [](ONE_STEP_VALUE& s) -> int& { return s.bFillColorCal; },
-        [](const ONE_STEP_VALUE& s) { return s.LogBrush.lbColor; },
-        [](ONE_STEP_VALUE& s, COLORREF c) { s.LogBrush.lbColor = s.LogBrush.lbColor2 = c; });
+    if (MutiContourSinglePara* e = m_Paras.GetSelPara()) stepgrid::BrushGradient(e->StepValues, &ONE_STEP_VALUE::bFillColorCal);
 }
 
 // ---- controls -------------------------------------------------------------------------------

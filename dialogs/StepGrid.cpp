@@ -83,25 +83,9 @@ COLORREF BlendColor(COLORREF a, COLORREF b, float wa, float wb) {
     return out;
 }
 
-void CalculateLineColor(std::vector<CONTOURSTEPVALUE>& steps) {
-    Gradient(
-        steps, [](CONTOURSTEPVALUE& s) -> BYTE& { return s.byteLineColorCal; },
-        [](const CONTOURSTEPVALUE& s) { return s.LogPen.lopnColor; },
-        [](CONTOURSTEPVALUE& s, COLORREF c) {
-            s.LogPen.lopnColor = c;
-            s.LogPen.lopnColor2 = c;
-        });
-}
+void CalculateLineColor(std::vector<CONTOURSTEPVALUE>& steps) { PenGradient(steps, &CONTOURSTEPVALUE::byteLineColorCal); }
 
-void CalculateFillColor(std::vector<CONTOURSTEPVALUE>& steps) {
-    Gradient(
-        steps, [](CONTOURSTEPVALUE& s) -> BYTE& { return s.byteFillColorCal; },
-        [](const CONTOURSTEPVALUE& s) { return s.LogBrush.lbColor; },
-        [](CONTOURSTEPVALUE& s, COLORREF c) {
-            s.LogBrush.lbColor = c;
-            s.LogBrush.lbColor2 = c;
-        });
-}
+void CalculateFillColor(std::vector<CONTOURSTEPVALUE>& steps) { BrushGradient(steps, &CONTOURSTEPVALUE::byteFillColorCal); }
 
 bool ToggleFlagColumn(CGridCtrl& grid, int col) {
     if (grid.GetRowCount() <= 3) return false;

@@ -68,6 +68,21 @@ void Gradient(std::vector<Step>& steps, Flag flag, Get get, Put put) {
     }
 }
 
+// The gradient of the pens (brushes) by the flag member `flag`; the second colour word
+// follows the first.
+template <class Step, class Flag>
+void PenGradient(std::vector<Step>& steps, Flag Step::*flag) {
+    Gradient(
+        steps, [flag](Step& s) -> Flag& { return s.*flag; }, [](const Step& s) { return s.LogPen.lopnColor; },
+        [](Step& s, COLORREF c) { s.LogPen.lopnColor = s.LogPen.lopnColor2 = c; });
+}
+template <class Step, class Flag>
+void BrushGradient(std::vector<Step>& steps, Flag Step::*flag) {
+    Gradient(
+        steps, [flag](Step& s) -> Flag& { return s.*flag; }, [](const Step& s) { return s.LogBrush.lbColor; },
+        [](Step& s, COLORREF c) { s.LogBrush.lbColor = s.LogBrush.lbColor2 = c; });
+}
+
 // Header click on a flag column: every data row gets "FALSE" when row 2 reads "TRUE", else
 // "TRUE". Needs at least 3 steps (more than 3 rows); false when nothing changed.
 bool ToggleFlagColumn(CGridCtrl& grid, int col);
