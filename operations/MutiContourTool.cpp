@@ -169,6 +169,8 @@ int CMutiContourTool::CreateRegionContour() {
     if (levels.empty()) return Refuse("区划图: 没有分级 (生成等间隔序列)");
     multicontour::LoadEntryValues(*m_pScatteredData, Wells(), ActiveMap(), entry);
     CRegionTracer* tracer = m_pScatteredData->GetRegionTracer();
+    // The tracer outlives the entry: the borders of an earlier entry must not add up.
+    tracer->Clear();
     PrepareLayers(*tracer);
     int useBoundary = entry.bUseBoundary;
     m_pScatteredData->AddBorderToTracer(tracer, useBoundary, entry.bUseFault);

@@ -134,6 +134,23 @@ TEST_F(HostBatchTest, DemoListDrawsEveryEnabledEntryOnItsLayers) {
     EXPECT_LT(map.GetLayerIndex(list.GetOnePara(0)->strFillLayer), map.GetLayerIndex(list.GetOnePara(0)->strLineLayer));
 }
 
+TEST_F(HostBatchTest, AnEntryRunAgainInTheSameListDrawsTheSame) {
+    CMutiContourParaManager list;
+    LoadList(list);
+    for (int k = 0; k < 4; ++k) {
+        list.InsertOnePara(-1);
+        *list.GetOnePara(list.GetParaCount() - 1) = *list.GetOnePara(k);
+    }
+    const host::BatchRunResult result = host::RunBatchList(project, list);
+    ASSERT_EQ(result.lines.size(), 9u);
+    // The tracers outlive an entry; what an earlier entry handed them must not add up.
+    for (int k = 0; k < 4; ++k) {
+        const std::string& first = result.lines[static_cast<std::size_t>(k)];
+        const std::string& again = result.lines[static_cast<std::size_t>(k + 5)];
+        EXPECT_EQ(first.substr(first.find(':')), again.substr(again.find(':'))) << k;
+    }
+}
+
 TEST_F(HostBatchTest, ListFileReadAndSavedAgainIsTheSame) {
     CMutiContourParaManager list;
     LoadList(list);
