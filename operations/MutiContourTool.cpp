@@ -293,7 +293,7 @@ void CMutiContourTool::GetStringValue(std::vector<std::string>& texts) {
     }
 }
 
-bool CMutiContourTool::GetContourMaxMin(float& max, float& min) {
+int CMutiContourTool::GetContourMaxMin(float& max, float& min) {
     max = -FLT_MAX;
     min = FLT_MAX;
     bool found = false;
@@ -310,7 +310,7 @@ bool CMutiContourTool::GetContourMaxMin(float& max, float& min) {
         const multicontour::ENTRYSOURCE source = multicontour::SplitEntrySource(p.strWellData);
         if (!source.complete) {
             AfxMessageBox(MULTI_NOT_CONTOUR_DATA_MESSAGE, MB_OK);
-            return false;
+            return -1;
         }
         const multicontour::ENTRYSTRATUM stratum = multicontour::FindEntryStratum(Wells(), source, p.strUnitName);
         CQWVariant cell;
@@ -334,14 +334,16 @@ bool CMutiContourTool::GetContourMaxMin(float& max, float& min) {
             }
         }
     }
-    return found;
+    return found ? 1 : 0;
 }
 
 bool CMutiContourTool::GetMaxMin(float& max, float& min, float& step) {
     if (!m_pPara) return false;
     float foundMax = 0, foundMin = 0;
     // Without a value the search's starting bounds mean nothing: the range stays.
-    if (!GetContourMaxMin(foundMax, foundMin)) return false;
+    const int found = GetContourMaxMin(foundMax, foundMin);
+    if (found == 0) AfxMessageBox(MULTI_NO_VALUE_MESSAGE, MB_OK);
+    if (found <= 0) return false;
 
     static constexpr float kSteps[] = {0.00001f, 0.00002f, 0.00005f, 0.0001f, 0.0002f, 0.0005f, 0.001f,
                                        0.002f,   0.005f,   0.01f,    0.02f,   0.05f,   0.1f,    0.2f,

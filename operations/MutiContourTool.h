@@ -20,6 +20,8 @@ class CWellDataManager;
 // Shown when a data source does not split into table and column.
 inline constexpr const char* MULTI_NOT_CONTOUR_DATA_MESSAGE = "选择的数据不是等值线数据类型！";
 inline constexpr const char* MULTI_NOT_STRING_DATA_MESSAGE = "选择的数据不是字符数据类型！";
+// Shown when a range is asked of data without a single value.
+inline constexpr const char* MULTI_NO_VALUE_MESSAGE = "没有找到数据值，范围保持不变！";
 // The source the facies proposal searches for its categories.
 inline constexpr const char* MULTI_FACIES_SOURCE = "单元界限数据.沉积相";
 
@@ -59,7 +61,8 @@ public:
     int CreateStepValue(std::vector<std::string>& texts, std::vector<COLORREF>& colours);
 
     // Proposed level range and interval of a contour entry: the values found, widened to a
-    // tidy unit. False, with the three kept as they were, when no value was found.
+    // tidy unit. False, with the three kept as they were, when no value was found (which is
+    // shown).
     bool GetMaxMin(float& max, float& min, float& step);
 
     // The names of all sediment units, in order.
@@ -75,8 +78,8 @@ private:
     int CreateContourValue(std::vector<std::string>& texts, std::vector<COLORREF>& colours);
     int CreateRegionValue(std::vector<std::string>& texts, std::vector<COLORREF>& colours);
     int CreateFaciesValue(std::vector<std::string>& texts, std::vector<COLORREF>& colours);
-    // False when no value was found.
-    bool GetContourMaxMin(float& max, float& min);
+    // 1 when a value was found, 0 when none, -1 for a source that names no column (shown).
+    int GetContourMaxMin(float& max, float& min);
     void GetStringValue(std::vector<std::string>& texts);
     int GetSedimentUnitIndex(const std::string& name) const;
     const CWellDataManager& Wells() const;

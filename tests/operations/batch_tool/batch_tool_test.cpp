@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "operations/MutiContourLoad.h"
+#include "platform/framework/Encoding.h"
 #include "platform/framework/Exceptions.h"
 #include "operations/MutiContourTool.h"
 #include "tests/operations/adapters/AdapterFixtures.h"
@@ -52,7 +53,9 @@ TEST(BatchToolRange, ProposesTidyBoundsAndKeepsZeroCrossing) {
     }
 }
 
-TEST(BatchToolRange, NoValueKeepsTheRange) {
+TEST(BatchToolRange, NoValueKeepsTheRangeAndSaysSo) {
+    zeltest::ScriptedUi ui;
+    ui->ExpectMessage(MULTI_NO_VALUE_MESSAGE);
     World world;
     MutiContourSinglePara entry;
     entry.strWellData = std::string(WELL_HEAD_TABLE) + "." + kPorosity;
@@ -323,6 +326,10 @@ TEST(BatchToolSand, KeysAndTheirStyles) {
     const CONTOURSTEPVALUE oil = multicontour::SandControlStep(key, "油层", steps);
     EXPECT_EQ(oil.GetText(), key);
     EXPECT_EQ(oil.LogBrush.lbColor, 0x00FF00u) << "the last matching step wins";
+    // A key longer than the level's text field is cut at a character boundary.
+    const CONTOURSTEPVALUE cut = multicontour::SandControlStep(multicontour::SandControlKey(7, "油水同层" + std::string(120, 'a') + "油"), "", steps);
+    EXPECT_LE(cut.GetText().size(), 127u);
+    EXPECT_TRUE(IsValidUtf8(cut.GetText()));
     const CONTOURSTEPVALUE dry = multicontour::SandControlStep("C1 干层", "干层", steps);
     EXPECT_EQ(dry.LogBrush.lbColor, 0xFFFFFFu);
     EXPECT_EQ(dry.LogPen, CONTOURSTEPVALUE{}.LogPen);
