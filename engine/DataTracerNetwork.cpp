@@ -213,7 +213,10 @@ int CDataTracer::CreateTriangle(int /*precision*/) {
             if (pts[i].kind != 0 && UsableCoordinate(pts[i].x, pts[i].y)) input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
     }
     CTrianglePointTable::AddLatticePoints(input, m_para.dGridStep, m_para.bUseOrigionPt);
-    const int made = BuildNetwork(input, "pznq20.7", true);
+    // The cell width's widening of 10 map metres, but never more than a tenth of the grid
+    // step: maps in kilometres or degrees are flattened as finely as maps in metres.
+    const double margin = m_para.dGridStep > 0 && std::isfinite(m_para.dGridStep) ? std::min(10.0, m_para.dGridStep / 10) : 10.0;
+    const int made = BuildNetwork(input, "pznq20.7", true, CalculateCellWidth(margin));
     if (m_para.bUseOrigionPt == 0)
         CTrianglePointTable::Instance().BuildTrianglePoints(m_pData, m_dataPointCount, m_triangles.data(),
                                                             GetTriangleCount());

@@ -91,7 +91,9 @@ public:
     void CheckTriangleNeighbor();
     void BuildTriangleNeighbor();
     void ClearTriangleBorderFlag();
-    double CalculateCellWidth() const;
+    double CalculateCellWidth() const { return CalculateCellWidth(10.0); }
+    // The mean cell width of the data box widened by `margin` on every side.
+    double CalculateCellWidth(double margin) const;
     int PointInRegion(double x, double y) const;
     void CheckPointInRegion();
     int PointCrossBorder(double x1, double y1, double x2, double y2) const;
@@ -175,7 +177,9 @@ protected:
     // The network over `input` and the boundary polylines of the polygon layer, with the
     // given triangulation switches. quietBorders passes over a boundary the triangulation
     // cannot take (fewer than two nodes, a closed one of two) without a message.
-    int BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders);
+    // Boundaries are flattened at `flattenStep`, the cell width when it is not positive.
+    int BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders,
+                     double flattenStep = 0);
 
 public:
     int m_labelSwitch = 0;           // copied from the tracing parameters by the numeric-data tracer

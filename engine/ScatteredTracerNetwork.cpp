@@ -214,7 +214,8 @@ int CScatteredTracer::CreateTriangle(int precision) {
     return BuildNetwork(input, GetTriangulationSwitches(precision), false);
 }
 
-int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders) {
+int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders,
+                                   double flattenStep) {
     m_triangles.clear();
     // Cells name triangles of the network they were cut in.
     m_cells.clear();
@@ -227,7 +228,7 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
     CTriAdapter adapter;
     adapter.AddScatteredPoints(input);
 
-    const double step = CalculateCellWidth();
+    const double step = flattenStep > 0 ? flattenStep : CalculateCellWidth();
     std::vector<BorderLine> lines;
     std::unordered_map<int, std::size_t> lineOfId;
     if (m_pContourPolygonLayer) {
