@@ -252,9 +252,12 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
     const int origin = tris[triangle].GetPointIndex(corner);
     const FLOATPOINT o = PointOf(origin);
     auto straight = [&](int point, FLOATPOINT from) {
-        return CGraphUtility::TwoPointDistance(FLOATPOINT(pts[point].x, pts[point].y), from);
+        const double dx = pts[point].x - from.x, dy = pts[point].y - from.y;
+        return std::sqrt(dx * dx + dy * dy);
     };
-    std::vector<SCATTEREDDATAINDEX> found;
+    auto between = [](FLOATPOINT a, FLOATPOINT b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); };
+    std::vector<SCATTEREDDATAINDEX>& found = m_searchFound;
+    found.clear();
     auto finish = [&] {
         const std::size_t keep = std::min(found.size(), static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < keep; ++i) list[i] = found[i];
@@ -327,7 +330,10 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
         if (!IsBorderPoint(origin)) SetBestDistance(origin, 0.0);
     }
 
-    std::vector<BUILDDISTANCEBORDER> ring(front.begin(), front.end()), next;
+    std::vector<BUILDDISTANCEBORDER>& ring = m_searchRing;
+    std::vector<BUILDDISTANCEBORDER>& next = m_searchNext;
+    ring.assign(front.begin(), front.end());
+    next.reserve(2 * ring.size() + 16);
     for (;;) {
         next.clear();
         bool expanded = false;
@@ -338,7 +344,12 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
                 next.push_back(e);
                 continue;
             }
-            if (!Neighbor(e.triangle, e.edge, n, f) || Visited(n)) {
+            // The wave's inner step reads the records directly: it runs for every triangle
+            // every node's search passes.
+            const CScatteredBorder& crossed = tris[e.triangle].m_borders[e.edge];
+            n = crossed.m_neighbor;
+            f = crossed.m_neighborEdge;
+            if (n < 0 || n >= limit || f > 2 || Visited(n)) {
                 BUILDDISTANCEBORDER closed = e;
                 closed.open = 0;
                 next.push_back(closed);
@@ -351,15 +362,15 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
             const double d0 = e.distance;
             const double d1 = ring[(i + 1) % size].distance;
             const int r = tris[n].GetPointIndex(Prev(f));
-            const FLOATPOINT pr = PointOf(r);
+            const FLOATPOINT pr(pts[r].x, pts[r].y);
             if (mergeTriangle(n, pr, std::min(d0, d1))) {
                 finish();
                 return;
             }
-            const double via0 = d0 + CGraphUtility::TwoPointDistance(pr, PointOf(p0));
-            const double via1 = d1 + CGraphUtility::TwoPointDistance(pr, PointOf(p1));
+            const double via0 = d0 + between(pr, FLOATPOINT(pts[p0].x, pts[p0].y));
+            const double via1 = d1 + between(pr, FLOATPOINT(pts[p1].x, pts[p1].y));
             double dr = std::min(via0, via1);
-            if (!IsBorderPoint(r)) {
+            if (!pts[r].IsBorderPoint()) {
                 dr = std::min(BestDistance(r), dr);
                 SetBestDistance(r, dr);
             }
@@ -367,7 +378,15 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
             next.push_back({n, Prev(f), dr, r, 1});
         }
         if (!expanded) break;
-        ring.swap(next);
+        // A closed entry is read only by the entry before it, for its distance, and the
+        // entry before a closed one never changes once it is closed itself: a closed entry
+        // after a closed one is never read again. Dropping those keeps the front as short as
+        // its open part instead of growing with everything the search has passed.
+        ring.clear();
+        const std::size_t m = next.size();
+        for (std::size_t i = 0; i < m; ++i)
+            if (next[i].open || next[(i + m - 1) % m].open) ring.push_back(next[i]);
+        if (ring.empty()) break;
     }
     finish();
 }
