@@ -93,29 +93,27 @@ void Report(benchmark::State& state, const CDataTracer& tracer) {
     state.SetComplexityN(state.range(0));
 }
 
-void BM_OwnNetwork(benchmark::State& state) {
+// Times `timed` on a fresh run each iteration; `prepare` runs untimed before it.
+template <class Prepare, class Timed>
+void EachOnAFreshRun(benchmark::State& state, Prepare prepare, Timed timed) {
     const Wells& wells = MakeWells(static_cast<int>(state.range(1)));
     std::unique_ptr<OwnRun> run;
     for (auto _ : state) {
         state.PauseTiming();
         run = std::make_unique<OwnRun>(wells, StepFor(state.range(0)));
+        prepare(*run);
         state.ResumeTiming();
-        run->Network();
+        timed(*run);
     }
     Report(state, *run->tracer);
 }
 
+void BM_OwnNetwork(benchmark::State& state) {
+    EachOnAFreshRun(state, [](OwnRun&) {}, [](OwnRun& run) { run.Network(); });
+}
+
 void BM_OwnInterpolate(benchmark::State& state) {
-    const Wells& wells = MakeWells(static_cast<int>(state.range(1)));
-    std::unique_ptr<OwnRun> run;
-    for (auto _ : state) {
-        state.PauseTiming();
-        run = std::make_unique<OwnRun>(wells, StepFor(state.range(0)));
-        run->Network();
-        state.ResumeTiming();
-        run->tracer->InterpolateValue();
-    }
-    Report(state, *run->tracer);
+    EachOnAFreshRun(state, [](OwnRun& run) { run.Network(); }, [](OwnRun& run) { run.tracer->InterpolateValue(); });
 }
 
 void BM_OwnContour21(benchmark::State& state) {
@@ -136,15 +134,7 @@ void BM_OwnContour21(benchmark::State& state) {
 }
 
 void BM_OwnWholeMap(benchmark::State& state) {
-    const Wells& wells = MakeWells(static_cast<int>(state.range(1)));
-    std::unique_ptr<OwnRun> run;
-    for (auto _ : state) {
-        state.PauseTiming();
-        run = std::make_unique<OwnRun>(wells, StepFor(state.range(0)));
-        state.ResumeTiming();
-        run->tracer->ScatterTrace();
-    }
-    Report(state, *run->tracer);
+    EachOnAFreshRun(state, [](OwnRun&) {}, [](OwnRun& run) { run.tracer->ScatterTrace(); });
 }
 
 // The outside library on the same input: lattice network in the frame, inverse distance,

@@ -271,64 +271,10 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
         }
         return enough;
     };
-    // Distance of a fan point: a border point is passed through but keeps no best distance.
-    auto fanDistance = [&](int point) {
-        double d = straight(point, o);
-        if (!IsBorderPoint(point)) {
-            d = std::min(BestDistance(point), d);
-            SetBestDistance(point, d);
-        }
-        return d;
-    };
-
     std::deque<BUILDDISTANCEBORDER> front;
+    WalkDistanceFan(triangle, corner, front, [&](int t) { mergeTriangle(t, o, 0.0); });
     const int limit = GetTriangleCount();
-    {
-        const BYTE facing = Next(corner);
-        const int q = tris[triangle].GetPointIndex(facing);
-        const double d = straight(q, o);
-        front.push_back({triangle, facing, d, q, 1});
-        SetBestDistance(q, d);
-    }
-    Visit(triangle);
-    mergeTriangle(triangle, o, 0.0);
-
-    bool closedFan = false;
-    int cur = triangle, edge = Prev(corner);
     int n, f;
-    for (int steps = 0; steps < limit; ++steps) {
-        if (!Neighbor(cur, edge, n, f)) {
-            const int p = tris[cur].GetPointIndex(static_cast<BYTE>(edge));
-            front.push_back({cur, static_cast<BYTE>(edge), fanDistance(p), p, 0});
-            break;
-        }
-        if (n == triangle) {
-            closedFan = true;
-            break;
-        }
-        if (Visited(n)) break;  // inconsistent links: the fan cannot be walked further
-        Visit(n);
-        const int p = tris[n].GetPointIndex(Next(f));
-        front.push_back({n, Next(f), fanDistance(p), p, 1});
-        mergeTriangle(n, o, 0.0);
-        cur = n;
-        edge = Prev(f);
-    }
-    if (!closedFan) {
-        cur = triangle;
-        edge = corner;
-        for (int steps = 0; steps < limit; ++steps) {
-            if (!Neighbor(cur, edge, n, f) || Visited(n)) break;
-            Visit(n);
-            const int p = tris[n].GetPointIndex(Prev(f));
-            front.push_front({n, Prev(f), fanDistance(p), p, 1});
-            mergeTriangle(n, o, 0.0);
-            cur = n;
-            edge = Next(f);
-        }
-        front.push_front({cur, static_cast<BYTE>(edge), 0.0, origin, 0});
-        if (!IsBorderPoint(origin)) SetBestDistance(origin, 0.0);
-    }
 
     std::vector<BUILDDISTANCEBORDER>& ring = m_searchRing;
     std::vector<BUILDDISTANCEBORDER>& next = m_searchNext;

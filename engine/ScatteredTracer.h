@@ -4,6 +4,7 @@
 // the nearest-data search along the network and the lines that fence off unvalued parts.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,11 @@ protected:
     void BeginVisit();
     bool Visited(int triangle) const;
     void Visit(int triangle);
+    // The first front of a distance search from the node at (triangle, corner): the edges
+    // facing it round its fan, open, and closed ones where the fan meets the outline, with
+    // their straight distances; marks the fan's triangles visited and tells `entered` each.
+    void WalkDistanceFan(int triangle, unsigned char corner, std::deque<BUILDDISTANCEBORDER>& front,
+                         const std::function<void(int)>& entered);
     // Best path distance of a point in the current search; NO_VALUE when not reached yet.
     double BestDistance(int point) const;
     void SetBestDistance(int point, double distance);

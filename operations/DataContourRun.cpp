@@ -117,18 +117,6 @@ int LoadContourConfigSources(CScatteredData& data, const CContourConfig& c) {
     adapter->SetWellDataManager(data.GetWellDataManager() ? data.GetWellDataManager() : CWellDataManager::Instance());
     adapter->SetScatteredData(&data);
     adapter->SetLayerNames(kWellLayer, kFaultLayer, kBoundaryLayer);
-    TRACESOURCESETTINGS source;
-    source.bUseFault = c.bUseFault;
-    source.strLineLayer = c.strCurLineLayer;
-    source.strFillLayer = c.strCurFillLayer;
-    source.iDealNull = c.iSelDealNull;
-    source.strSubValue = c.strSubValue;
-    source.strNullValue = c.strNullValue;
-    source.strFieldA = c.strCurFieldA;
-    source.iUnitA = c.iCurUnitA;
-    source.bUseB = c.bUseB;
-    source.strFieldB = c.strCurFieldB;
-    source.iUnitB = c.iCurUnitB;
-    adapter->ApplySourceSettings(source);
+    adapter->ApplySourceSettings(ContourConfigSourceSettings(c));
     return adapter->FillScatteredData();
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,6 @@
 #include "model/ContourConfig.h"
 #include "model/ScatteredData.h"
 #include "operations/DataContourRun.h"
-#include "platform/config/WorkPath.h"
-#include "platform/config/XmlConfig.h"
-#include "platform/datastore/GeneralDataManager.h"
 #include "platform/mapdoc/Map.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapFill.h"
@@ -25,7 +23,7 @@
 #include "platform/mapdoc/MapLine.h"
 #include "platform/welldb/DemoField.h"
 #include "platform/welldb/WellDataManager.h"
-#include "resources/DialogTemplates.h"
+#include "tests/support/HostStores.h"
 #include "tests/support/MapContourChecks.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
@@ -70,20 +68,12 @@ double Hausdorff(const std::vector<std::pair<FLOATPOINT, FLOATPOINT>>& a, const 
 class DataContourTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AfxSetWorkPath((dir / "work").string());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CGeneralDataManager::ResetInstance();
+        stores = std::make_unique<zeltest::HostStores>(dir / "work");
         CTrianglePointTable::ResetInstance();
-        res::InstallDialogTemplates();
     }
     void TearDown() override {
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
+        stores.reset();
         CTrianglePointTable::ResetInstance();
-        AfxSetWorkPath({});
     }
     // The drawn boundary's area, flattened as the fills flatten their pieces of it.
     static double BoundaryArea(CQWLayer& fills) {
@@ -99,6 +89,7 @@ protected:
         return 0;
     }
     TempFolder dir;
+    std::unique_ptr<zeltest::HostStores> stores;
     zeltest::ScriptedUi ui;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -115,6 +116,32 @@ public:
         tracer.BuildPolygon();
         tracer.CreateFill();
         tracer.CheckLineCloseOrNot();
+    }
+
+    // The network corner nearest (x, y): {triangle, corner, point}.
+    struct Corner {
+        int triangle = -1, corner = 0, point = -1;
+    };
+    Corner NearestCorner(double x, double y) const {
+        Corner best;
+        double nearest = HUGE_VAL;
+        for (int t = 0; t < tracer.GetTriangleCount(); ++t)
+            for (int k = 0; k < 3; ++k) {
+                const int p = tracer.GetTriangleArray()[t].GetPointIndex(static_cast<BYTE>(k));
+                const double d = std::hypot(Point(p).x - x, Point(p).y - y);
+                if (d < nearest) {
+                    nearest = d;
+                    best = {t, k, p};
+                }
+            }
+        return best;
+    }
+    // Puts the node nearest (x, y) exactly on `value`; returns its point.
+    int PutNodeOn(double x, double y, double value) {
+        const Corner c = NearestCorner(x, y);
+        tracer.SetTriangleValue(c.triangle, static_cast<unsigned char>(c.corner), value);
+        data.SetData(c.point, 0, value);
+        return c.point;
     }
 
     const CScatteredPoint& Point(int row) const {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 
+#include "platform/mapdoc/ColorMark.h"
 #include "platform/mapdoc/MapFill.h"
 #include "tests/engine/data_tracer/DataTracerFixture.h"
 
@@ -127,21 +128,7 @@ TEST_F(DataLines, ANodeOnALevelIsPassedBeside) {
     BuildNetwork();
     Value(plane);
     // The node nearest the middle lies exactly on level 50.
-    int node = -1, triangle = -1, corner = 0;
-    double best = HUGE_VAL;
-    for (int t = 0; t < tracer.GetTriangleCount(); ++t)
-        for (int k = 0; k < 3; ++k) {
-            const int p = tracer.GetTriangleArray()[t].GetPointIndex(static_cast<BYTE>(k));
-            const double d = std::hypot(Point(p).x - 40, Point(p).y - 33);
-            if (d < best) {
-                best = d;
-                node = p;
-                triangle = t;
-                corner = k;
-            }
-        }
-    tracer.SetTriangleValue(triangle, static_cast<unsigned char>(corner), 50.0);
-    data.SetData(node, 0, 50.0);
+    const int node = PutNodeOn(40, 33, 50.0);
     TraceValued();
     const auto contours = ContourLines();
     ASSERT_EQ(contours.size(), 1u);
@@ -197,7 +184,9 @@ TEST_F(DataLines, NoLineStartsOrRunsWhereTheNetworkHasNoValue) {
         const CScatteredTriangle& tri = tracer.GetTriangleArray()[t];
         bool blank = false;
         for (int k = 0; k < 3; ++k) blank |= Point(tri.GetPointIndex(static_cast<BYTE>(k))).x > 70;
-        if (blank) EXPECT_EQ(tracer.GetCell(t, 0)->GetValue(), NO_VALUE) << t;
+        if (blank) {
+            EXPECT_EQ(tracer.GetCell(t, 0)->GetValue(), NO_VALUE) << t;
+        }
     }
     EXPECT_EQ(SegmentsInTriangles(*lines, tracer, 0.02), "");
     EXPECT_EQ(FillsDoNotOverlap(*polygons, FLOATRECT(0, 80, 100, 0), 40, [](FLOATPOINT) { return true; }), "");
@@ -258,7 +247,8 @@ TEST_F(DataRun, TracesTheWholeMapThatTilesTheFrame) {
     const double x0 = 20500000, y0 = 4300000;
     CheckMap(x0, y0, x0 + 3000, y0 + 2400);
     int legends = 0;
-    for (int i = 0; i < polygons->GetObjectCount(); ++i) legends += polygons->GetObjectG(i)->GetClassName() == "CQWObjectColorMark";
+    for (int i = 0; i < polygons->GetObjectCount(); ++i)
+        legends += dynamic_cast<const CQWObjectColorMark*>(polygons->GetObjectG(i)) != nullptr;
     EXPECT_EQ(legends, 1);
 }
 
@@ -369,21 +359,7 @@ TEST_F(DataLines, ACrossingTooCloseToTheLastIsNotStoredAndTheFillsStillTile) {
     Levels({-10, 45, 50, 55});
     BuildNetwork();
     Value(plane);
-    int node = -1, triangle = -1, corner = 0;
-    double best = HUGE_VAL;
-    for (int t = 0; t < tracer.GetTriangleCount(); ++t)
-        for (int k = 0; k < 3; ++k) {
-            const int p = tracer.GetTriangleArray()[t].GetPointIndex(static_cast<BYTE>(k));
-            const double d = std::hypot(Point(p).x - 40, Point(p).y - 33);
-            if (d < best) {
-                best = d;
-                node = p;
-                triangle = t;
-                corner = k;
-            }
-        }
-    tracer.SetTriangleValue(triangle, static_cast<unsigned char>(corner), 50.0);
-    data.SetData(node, 0, 50.0);
+    const int node = PutNodeOn(40, 33, 50.0);
     TraceValued();
     const CQWObjectPolyline* fifty = nullptr;
     for (const CQWObjectPolyline* line : ContourLines())
