@@ -279,15 +279,16 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
     std::vector<BUILDDISTANCEBORDER>& ring = m_searchRing;
     std::vector<BUILDDISTANCEBORDER>& next = m_searchNext;
     ring.assign(front.begin(), front.end());
-    next.reserve(2 * ring.size() + 16);
+    // Written by index into buffers sized for the worst case: a wave at most doubles the front.
     for (;;) {
-        next.clear();
-        bool expanded = false;
         const std::size_t size = ring.size();
+        next.resize(2 * size);
+        std::size_t written = 0;
+        bool expanded = false;
         for (std::size_t i = 0; i < size; ++i) {
             const BUILDDISTANCEBORDER& e = ring[i];
             if (!e.open) {
-                next.push_back(e);
+                next[written++] = e;
                 continue;
             }
             // The wave's inner step reads the records directly: it runs for every triangle
@@ -296,9 +297,8 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
             n = crossed.m_neighbor;
             f = crossed.m_neighborEdge;
             if (n < 0 || n >= limit || f > 2 || Visited(n)) {
-                BUILDDISTANCEBORDER closed = e;
-                closed.open = 0;
-                next.push_back(closed);
+                next[written] = e;
+                next[written++].open = 0;
                 continue;
             }
             Visit(n);
@@ -320,18 +320,19 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
                 dr = std::min(BestDistance(r), dr);
                 SetBestDistance(r, dr);
             }
-            next.push_back({n, Next(f), d0, p0, 1});
-            next.push_back({n, Prev(f), dr, r, 1});
+            next[written++] = {n, Next(f), d0, p0, 1};
+            next[written++] = {n, Prev(f), dr, r, 1};
         }
         if (!expanded) break;
         // A closed entry is read only by the entry before it, for its distance, and the
         // entry before a closed one never changes once it is closed itself: a closed entry
         // after a closed one is never read again. Dropping those keeps the front as short as
         // its open part instead of growing with everything the search has passed.
-        ring.clear();
-        const std::size_t m = next.size();
-        for (std::size_t i = 0; i < m; ++i)
-            if (next[i].open || next[(i + m - 1) % m].open) ring.push_back(next[i]);
+        ring.resize(written);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < written; ++i)
+            if (next[i].open || next[(i + written - 1) % written].open) ring[kept++] = next[i];
+        ring.resize(kept);
         if (ring.empty()) break;
     }
     finish();
