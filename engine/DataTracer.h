@@ -104,6 +104,10 @@ private:
     // an edge passed over once stays passed over and a search can resume where it stopped.
     int m_searchTriangle = 0;
     int m_searchEdge = 0;
+    // Scratch of the network search, kept between calls.
+    std::vector<SCATTEREDDATAINDEX> m_searchFound;
+    std::vector<BUILDDISTANCEBORDER> m_searchRing;
+    std::vector<BUILDDISTANCEBORDER> m_searchNext;
     double m_shift = 0.001;
     double m_tolerance = 0.000001;
 };

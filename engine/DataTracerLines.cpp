@@ -110,6 +110,10 @@ void CDataTracer::ScatterTrace() {
     BuildPolygon();
     CreateFill();
     CheckLineCloseOrNot();
+    // Labels go along the lines as they are finally drawn, once their ends are fixed.
+    for (int i = 0; i < m_pContourLineLayer->GetObjectCount(); ++i)
+        if (auto* contour = dynamic_cast<CQWObjectContour*>(m_pContourLineLayer->GetObjectG(i)))
+            if (contour->GetTypeName() == CONTOUR_TYPE_NAME) contour->BuildLabel();
     CreateColorMark();
     m_traced = 1;
 }

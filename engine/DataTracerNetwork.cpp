@@ -213,10 +213,14 @@ int CDataTracer::CreateTriangle(int /*precision*/) {
             if (pts[i].kind != 0 && UsableCoordinate(pts[i].x, pts[i].y)) input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
     }
     CTrianglePointTable::AddLatticePoints(input, m_para.dGridStep, m_para.bUseOrigionPt);
+    // The cell width's widening of 10 map metres, but never more than a tenth of the grid
+    // step: maps in kilometres or degrees are flattened as finely as maps in metres.
+    const double margin = m_para.dGridStep > 0 && std::isfinite(m_para.dGridStep) ? std::min(10.0, m_para.dGridStep / 10) : 10.0;
     NETWORKBUILD build;
     build.switches = "pznq20.7";
     build.quietBorders = true;
     build.input = &input;
+    build.flattenStep = CalculateCellWidth(margin);
     const int made = BuildNetwork(build);
     if (m_para.bUseOrigionPt == 0)
         CTrianglePointTable::Instance().BuildTrianglePoints(m_pData, m_dataPointCount, m_triangles.data(),
@@ -253,9 +257,12 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
     const int origin = tris[triangle].GetPointIndex(corner);
     const FLOATPOINT o = PointOf(origin);
     auto straight = [&](int point, FLOATPOINT from) {
-        return CGraphUtility::TwoPointDistance(FLOATPOINT(pts[point].x, pts[point].y), from);
+        const double dx = pts[point].x - from.x, dy = pts[point].y - from.y;
+        return std::sqrt(dx * dx + dy * dy);
     };
-    std::vector<SCATTEREDDATAINDEX> found;
+    auto between = [](FLOATPOINT a, FLOATPOINT b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); };
+    std::vector<SCATTEREDDATAINDEX>& found = m_searchFound;
+    found.clear();
     auto finish = [&] {
         const std::size_t keep = std::min(found.size(), static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < keep; ++i) list[i] = found[i];
@@ -269,80 +276,34 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
         }
         return enough;
     };
-    // Distance of a fan point: a border point is passed through but keeps no best distance.
-    auto fanDistance = [&](int point) {
-        double d = straight(point, o);
-        if (!IsBorderPoint(point)) {
-            d = std::min(BestDistance(point), d);
-            SetBestDistance(point, d);
-        }
-        return d;
-    };
-
     std::deque<BUILDDISTANCEBORDER> front;
+    WalkDistanceFan(triangle, corner, front, [&](int t) { mergeTriangle(t, o, 0.0); });
     const int limit = GetTriangleCount();
-    {
-        const BYTE facing = Next(corner);
-        const int q = tris[triangle].GetPointIndex(facing);
-        const double d = straight(q, o);
-        front.push_back({triangle, facing, d, q, 1});
-        SetBestDistance(q, d);
-    }
-    Visit(triangle);
-    mergeTriangle(triangle, o, 0.0);
-
-    bool closedFan = false;
-    int cur = triangle, edge = Prev(corner);
     int n, f;
-    for (int steps = 0; steps < limit; ++steps) {
-        if (!Neighbor(cur, edge, n, f)) {
-            const int p = tris[cur].GetPointIndex(static_cast<BYTE>(edge));
-            front.push_back({cur, static_cast<BYTE>(edge), fanDistance(p), p, 0});
-            break;
-        }
-        if (n == triangle) {
-            closedFan = true;
-            break;
-        }
-        if (Visited(n)) break;  // inconsistent links: the fan cannot be walked further
-        Visit(n);
-        const int p = tris[n].GetPointIndex(Next(f));
-        front.push_back({n, Next(f), fanDistance(p), p, 1});
-        mergeTriangle(n, o, 0.0);
-        cur = n;
-        edge = Prev(f);
-    }
-    if (!closedFan) {
-        cur = triangle;
-        edge = corner;
-        for (int steps = 0; steps < limit; ++steps) {
-            if (!Neighbor(cur, edge, n, f) || Visited(n)) break;
-            Visit(n);
-            const int p = tris[n].GetPointIndex(Prev(f));
-            front.push_front({n, Prev(f), fanDistance(p), p, 1});
-            mergeTriangle(n, o, 0.0);
-            cur = n;
-            edge = Next(f);
-        }
-        front.push_front({cur, static_cast<BYTE>(edge), 0.0, origin, 0});
-        if (!IsBorderPoint(origin)) SetBestDistance(origin, 0.0);
-    }
 
-    std::vector<BUILDDISTANCEBORDER> ring(front.begin(), front.end()), next;
+    std::vector<BUILDDISTANCEBORDER>& ring = m_searchRing;
+    std::vector<BUILDDISTANCEBORDER>& next = m_searchNext;
+    ring.assign(front.begin(), front.end());
+    // Written by index into buffers sized for the worst case: a wave at most doubles the front.
     for (;;) {
-        next.clear();
-        bool expanded = false;
         const std::size_t size = ring.size();
+        next.resize(2 * size);
+        std::size_t written = 0;
+        bool expanded = false;
         for (std::size_t i = 0; i < size; ++i) {
             const BUILDDISTANCEBORDER& e = ring[i];
             if (!e.open) {
-                next.push_back(e);
+                next[written++] = e;
                 continue;
             }
-            if (!Neighbor(e.triangle, e.edge, n, f) || Visited(n)) {
-                BUILDDISTANCEBORDER closed = e;
-                closed.open = 0;
-                next.push_back(closed);
+            // The wave's inner step reads the records directly: it runs for every triangle
+            // every node's search passes.
+            const CScatteredBorder& crossed = tris[e.triangle].m_borders[e.edge];
+            n = crossed.m_neighbor;
+            f = crossed.m_neighborEdge;
+            if (n < 0 || n >= limit || f > 2 || Visited(n)) {
+                next[written] = e;
+                next[written++].open = 0;
                 continue;
             }
             Visit(n);
@@ -352,23 +313,32 @@ void CDataTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTER
             const double d0 = e.distance;
             const double d1 = ring[(i + 1) % size].distance;
             const int r = tris[n].GetPointIndex(Prev(f));
-            const FLOATPOINT pr = PointOf(r);
+            const FLOATPOINT pr(pts[r].x, pts[r].y);
             if (mergeTriangle(n, pr, std::min(d0, d1))) {
                 finish();
                 return;
             }
-            const double via0 = d0 + CGraphUtility::TwoPointDistance(pr, PointOf(p0));
-            const double via1 = d1 + CGraphUtility::TwoPointDistance(pr, PointOf(p1));
+            const double via0 = d0 + between(pr, FLOATPOINT(pts[p0].x, pts[p0].y));
+            const double via1 = d1 + between(pr, FLOATPOINT(pts[p1].x, pts[p1].y));
             double dr = std::min(via0, via1);
-            if (!IsBorderPoint(r)) {
+            if (!pts[r].IsBorderPoint()) {
                 dr = std::min(BestDistance(r), dr);
                 SetBestDistance(r, dr);
             }
-            next.push_back({n, Next(f), d0, p0, 1});
-            next.push_back({n, Prev(f), dr, r, 1});
+            next[written++] = {n, Next(f), d0, p0, 1};
+            next[written++] = {n, Prev(f), dr, r, 1};
         }
         if (!expanded) break;
-        ring.swap(next);
+        // A closed entry is read only by the entry before it, for its distance, and the
+        // entry before a closed one never changes once it is closed itself: a closed entry
+        // after a closed one is never read again. Dropping those keeps the front as short as
+        // its open part instead of growing with everything the search has passed.
+        ring.resize(written);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < written; ++i)
+            if (next[i].open || next[(i + written - 1) % written].open) ring[kept++] = next[i];
+        ring.resize(kept);
+        if (ring.empty()) break;
     }
     finish();
 }

@@ -93,7 +93,9 @@ public:
     void CheckTriangleNeighbor();
     void BuildTriangleNeighbor();
     void ClearTriangleBorderFlag();
-    double CalculateCellWidth() const;
+    double CalculateCellWidth() const { return CalculateCellWidth(10.0); }
+    // The mean cell width of the data box widened by `margin` on every side.
+    double CalculateCellWidth(double margin) const;
     int PointInRegion(double x, double y) const;
     void CheckPointInRegion();
     int PointCrossBorder(double x1, double y1, double x2, double y2) const;
@@ -170,6 +172,8 @@ protected:
         bool quietBorders = false;
         // The points to triangulate in place of the data set's valid points; null: those.
         const std::vector<REAL_POINT>* input = nullptr;
+        // Boundaries are flattened at this step; the cell width when it is not positive.
+        double flattenStep = 0;
         // Open lines that place points but cut no edge link; an output point on line l
         // becomes the data-set row placeFreeLinePoint(point, l) returns.
         std::vector<std::vector<REAL_POINT>> freeLines;
@@ -189,6 +193,11 @@ protected:
     void BeginVisit();
     bool Visited(int triangle) const;
     void Visit(int triangle);
+    // The first front of a distance search from the node at (triangle, corner): the edges
+    // facing it round its fan, open, and closed ones where the fan meets the outline, with
+    // their straight distances; marks the fan's triangles visited and tells `entered` each.
+    void WalkDistanceFan(int triangle, unsigned char corner, std::deque<BUILDDISTANCEBORDER>& front,
+                         const std::function<void(int)>& entered);
     // Best path distance of a point in the current search; NO_VALUE when not reached yet.
     double BestDistance(int point) const;
     void SetBestDistance(int point, double distance);

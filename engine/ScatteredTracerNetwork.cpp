@@ -232,7 +232,7 @@ int CScatteredTracer::BuildNetwork(const NETWORKBUILD& build) {
         adapter.AddScatteredPoints(input);
     }
 
-    const double step = CalculateCellWidth();
+    const double step = build.flattenStep > 0 ? build.flattenStep : CalculateCellWidth();
     std::vector<BorderLine> lines;
     std::unordered_map<int, std::size_t> lineOfId;
     if (m_pContourPolygonLayer) {

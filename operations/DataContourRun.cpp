@@ -1,14 +1,17 @@
 #include "operations/DataContourRun.h"
 
 #include "engine/DataTracer.h"
+#include "model/ContourConfig.h"
 #include "model/ScatteredData.h"
 #include "operations/MutiContourPara.h"
+#include "operations/OvTraceAdapter.h"
 #include "operations/TraceAdapter.h"
 #include "platform/framework/Numbers.h"
 #include "platform/mapdoc/Map.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapLayer.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/welldb/WellDataManager.h"
 
 namespace {
 
@@ -39,7 +42,7 @@ int RunDataContour(CScatteredData& data, const DATACONTOURREQUEST& request, cons
     if (const std::string refusal = CDataTracer::CheckParameters(request.para); !refusal.empty()) return Refuse(refusal);
 
     data.Clear();
-    if (load) load(data);
+    if (load && !load(data)) return 0;
 
     CDataTracer* tracer = data.GetDataTracer();
     tracer->SetContourLineLayer(FindOrAddLayer(*map, request.lineLayer));
@@ -78,4 +81,42 @@ TRACE_PARA BatchContourParameters(const MutiContourSinglePara& entry) {
     p.dInterval = entry.fInterval;
     p.dSmoothCoef = 0.2;
     return p;
+}
+
+DATACONTOURREQUEST ContourConfigRequest(const CContourConfig& c) {
+    DATACONTOURREQUEST request;
+    request.lineLayer = c.strCurLineLayer;
+    request.fillLayer = c.strCurFillLayer;
+    request.useBoundary = 1;
+    request.useFault = c.bUseFault;
+    TRACE_PARA& p = request.para;
+    p.iNeighborCount = 5;
+    p.dGridStep = c.dGridStep;
+    p.bLabel = 1;
+    p.LabelFont = c.LabelFont;
+    // The settings keep label distances in hundredths of map units, as the outside-library
+    // map reads them.
+    p.dLabelDistance = c.iInterval * 100.0;
+    p.dStartDistance = c.iBeginPos * 100.0;
+    p.iDotCount = c.iDotCount;
+    p.dCoefA = c.dCoefA;
+    p.dCoefB = c.dCoefB;
+    p.dStartValue = c.dStartValue;
+    p.dStopValue = c.dStopValue;
+    p.dInterval = c.dInterval;
+    p.bUseOrigionPt = c.bUseOrigionPt;
+    p.dSmoothCoef = c.dSmoothCoef;
+    p.iSelMethod = c.iSelMethod;
+    p.StepValue = c.StepValue;
+    return request;
+}
+
+int LoadContourConfigSources(CScatteredData& data, const CContourConfig& c) {
+    COvTraceAdapter* adapter = data.GetOvTraceAdapter();
+    adapter->SetMapFile(data.GetMapFile());
+    adapter->SetWellDataManager(data.GetWellDataManager() ? data.GetWellDataManager() : CWellDataManager::Instance());
+    adapter->SetScatteredData(&data);
+    adapter->SetLayerNames(kWellLayer, kFaultLayer, kBoundaryLayer);
+    adapter->ApplySourceSettings(ContourConfigSourceSettings(c));
+    return adapter->FillScatteredData();
 }

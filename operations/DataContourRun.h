@@ -7,6 +7,7 @@
 
 #include "model/TraceParameters.h"
 
+class CContourConfig;
 class CScatteredData;
 struct MutiContourSinglePara;
 
@@ -19,8 +20,8 @@ struct DATACONTOURREQUEST {
 };
 
 // Fills the emptied data set: Initialize, points and values in column 0. The data set has its
-// map document and well database already.
-using DataContourLoader = std::function<void(CScatteredData& data)>;
+// map document and well database already. 0 when the load was refused (after its message).
+using DataContourLoader = std::function<int(CScatteredData& data)>;
 
 // The contour map of one request on the data set's active map. Layers missing from the map
 // are created (the layer order stays); both are emptied by the tracer only once it is sure to
@@ -33,3 +34,12 @@ int RunDataContour(CScatteredData& data, const DATACONTOURREQUEST& request, cons
 // smoothing 0.2, labels on. Every other field keeps its value-initialised default, so the
 // lattice replaces the data points as network nodes (bUseOrigionPt 0).
 TRACE_PARA BatchContourParameters(const MutiContourSinglePara& entry);
+
+// The request of the remembered contour settings: their layers, faults flag, steps, grid
+// step, font, label distances (in map units, as the outside-library map places its labels),
+// scale, smoothing and node mode, with 5 neighbours per node.
+DATACONTOURREQUEST ContourConfigRequest(const CContourConfig& config);
+
+// Loads data source A (and B when used) of the contour settings with their missing-value
+// settings into the data set, as the contour map loads them; 0 when refused (message shown).
+int LoadContourConfigSources(CScatteredData& data, const CContourConfig& config);

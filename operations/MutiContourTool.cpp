@@ -144,7 +144,7 @@ int CMutiContourTool::CreateFloatContour() {
         if (!map->GetLayer(*name)) map->NewLayer(*name, QW_COORDINATE_MAP);
     const CWellDataManager& wells = Wells();
     const int done = RunDataContour(*m_pScatteredData, request, [&](CScatteredData& data) {
-        multicontour::LoadEntryValues(data, wells, map, entry);
+        return multicontour::LoadEntryValues(data, wells, map, entry) > 0 ? 1 : 0;
     });
     if (!done) return Refuse("等值图: 没有画图");
     return 1;

@@ -24,6 +24,7 @@
 #include "platform/welldb/DemoField.h"
 #include "platform/welldb/WellDataManager.h"
 #include "resources/DialogTemplates.h"
+#include "tests/support/HostStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -76,21 +77,8 @@ bool CrossProperly(const FLOATPOINT& a, const FLOATPOINT& b, const FLOATPOINT& c
 
 class HostContourTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AfxSetWorkPath((dir / "work").string());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        res::InstallDialogTemplates();
-    }
-    void TearDown() override {
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        AfxSetWorkPath({});
-    }
     TempFolder dir;
+    zeltest::HostStores stores{dir / "work"};
     zeltest::ScriptedUi ui;
 };
 
