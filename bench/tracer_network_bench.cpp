@@ -13,15 +13,7 @@
 #include "platform/mapdoc/MapLine.h"
 #include "platform/mapdoc/ObjectFactory.h"
 
-extern "C" {
-#define REAL double
-#define ANSI_DECLARATORS
-#define VOID void
-#include <triangle.h>
-#undef REAL
-#undef ANSI_DECLARATORS
-#undef VOID
-}
+#include "platform/TriangleLibrary.h"
 
 namespace {
 

@@ -5,15 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
-extern "C" {
-#define REAL double
-#define ANSI_DECLARATORS
-#define VOID void
-#include <triangle.h>
-#undef REAL
-#undef ANSI_DECLARATORS
-#undef VOID
-}
+#include "platform/TriangleLibrary.h"
 
 namespace {
 
