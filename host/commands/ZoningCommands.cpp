@@ -28,13 +28,13 @@ int ZoningAndSave(Project& project, const ProjectArgs& args) {
     return status;
 }
 
-ZELMAP_DEMO_SETTINGS({"zoning settings", 30,
+ZELMAP_DEMO_SETTINGS({"zoning settings", 40,
                       [](Project&, std::string& message) { return SetDemoZoningSettings(message); }});
 
 ZELMAP_COMMAND({"zoning",
                 "draw the zoning map (the areas of a text column's categories, their boundary lines and fills) of a "
                 "project and save it; the picture shows it over the boundary, faults and wells",
-                40, [](CLI::App& command, GlobalOptions& global) {
+                45, [](CLI::App& command, GlobalOptions& global) {
                     auto args = std::make_shared<ProjectArgs>();
                     AddProjectOptions(command, *args, global);
                     return std::function<int()>([args] {

@@ -11,13 +11,9 @@
 #include "host/Command.h"
 #include "host/HostProject.h"
 #include "host/ZoningRun.h"
-#include "model/ContourConfig.h"
 #include "model/ScatteredData.h"
 #include "operations/RegionTracer.h"
 #include "operations/TraceAdapter.h"
-#include "platform/config/WorkPath.h"
-#include "platform/config/XmlConfig.h"
-#include "platform/datastore/GeneralDataManager.h"
 #include "platform/framework/Numbers.h"
 #include "platform/mapdoc/Map.h"
 #include "platform/mapdoc/MapFile.h"
@@ -29,7 +25,7 @@
 #include "platform/ui/ConsoleServices.h"
 #include "platform/welldb/DemoField.h"
 #include "platform/welldb/WellDataManager.h"
-#include "resources/DialogTemplates.h"
+#include "tests/support/ProcessStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -60,28 +56,14 @@ bool FillHolds(const CQWObjectFill& fill, const FLOATPOINT& p) {
 class HostZoningTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AfxSetWorkPath((dir / "work").string());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        res::InstallDialogTemplates();
-        saved = CScatteredData::m_option;
         project = host::CreateDemoProject(dir / "demo");
         // As `zelmap demo` leaves them.
         std::string message;
         ASSERT_TRUE(host::SetDemoZoningSettings(message)) << message;
     }
-    void TearDown() override {
-        CScatteredData::m_option = saved;
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        AfxSetWorkPath({});
-    }
 
     TempFolder dir;
-    CScatteredDataOption saved;
+    zeltest::ProcessStores stores{dir / "work"};
     host::Project project;
 };
 

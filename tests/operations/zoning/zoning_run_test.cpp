@@ -11,9 +11,6 @@
 #include "operations/RegionTraceAdapter.h"
 #include "operations/RegionTracer.h"
 #include "operations/TraceAdapter.h"
-#include "platform/config/WorkPath.h"
-#include "platform/config/XmlConfig.h"
-#include "platform/datastore/GeneralDataManager.h"
 #include "platform/mapdoc/Map.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapFill.h"
@@ -24,6 +21,7 @@
 #include "platform/welldb/WellDataManager.h"
 #include "platform/welldb/WellDatabaseWriter.h"
 #include "resources/DialogTemplates.h"
+#include "tests/support/ProcessStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -68,21 +66,7 @@ double MinimumAngleDegrees(const CRegionTracer& tracer, const CScatteredData& da
 
 class ZoningRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AfxSetWorkPath((dir / "work").string());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CGeneralDataManager::ResetInstance();
-        res::InstallDialogTemplates();
-        saved = CScatteredData::m_option;
-        Open("乙");
-    }
-    void TearDown() override {
-        CScatteredData::m_option = saved;
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        AfxSetWorkPath({});
-    }
+    void SetUp() override { Open("乙"); }
 
     void Open(const std::string& east) {
         CWellDataManager::ResetInstance();
@@ -140,8 +124,8 @@ protected:
     }
 
     TempFolder dir;
+    zeltest::ProcessStores stores{dir / "work"};
     zeltest::ScriptedUi ui;
-    CScatteredDataOption saved;
     CQWMapFile mapFile;
     CScatteredData data;
     int opened = 0;
