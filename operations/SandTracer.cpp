@@ -73,8 +73,7 @@ int CSandTracer::CreateTriangle(int precision) {
             if (pair.x < 0 || pair.y < 0 || pair.x >= m_pData->GetDataCount() || pair.y >= m_pData->GetDataCount())
                 continue;
             const double a = m_pData->GetData(pair.x, m_currentColumn), b = m_pData->GetData(pair.y, m_currentColumn);
-            build.freeLines.push_back({REAL_POINT{-1, m_pData->GetX(pair.x), m_pData->GetY(pair.x)},
-                                       REAL_POINT{-1, m_pData->GetX(pair.y), m_pData->GetY(pair.y)}});
+            build.freeLines.push_back(DirectLine(pair.x, pair.y));
             lineValue.push_back(a == b ? a : nullIndex);
         }
         build.placeFreeLinePoint = [this, &lineValue, nullIndex](const REAL_POINT& p, int line) {
@@ -88,6 +87,28 @@ int CSandTracer::CreateTriangle(int precision) {
     const int built = BuildNetwork(build);
     ClearTriangleBorderFlag();
     return built;
+}
+
+std::vector<REAL_POINT> CSandTracer::DirectLine(int p, int q) const {
+    const CScatteredData& data = *m_pData;
+    const CScatteredPoint* pts = data.GetPointBuf();
+    const FLOATPOINT a = PointOf(p), b = PointOf(q);
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    // Wells the line runs through become its nodes: a segment passing a hair beside a
+    // vertex makes the quality refinement split without end.
+    std::vector<std::pair<double, int>> through;
+    for (int i = 0; i < data.GetDataCount() && length2 > 0; ++i) {
+        if (i == p || i == q || !pts[i].IsValidPoint() || pts[i].IsAppendedPoint()) continue;
+        const double t = ((pts[i].x - a.x) * dx + (pts[i].y - a.y) * dy) / length2;
+        if (!(t > 0 && t < 1)) continue;
+        const double cross = (pts[i].x - a.x) * dy - (pts[i].y - a.y) * dx;
+        if (cross * cross <= 1e-14 * length2 * length2) through.push_back({t, i});
+    }
+    std::sort(through.begin(), through.end());
+    std::vector<REAL_POINT> line{REAL_POINT{-1, a.x, a.y}};
+    for (const auto& [t, i] : through) line.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
+    line.push_back(REAL_POINT{-1, b.x, b.y});
+    return line;
 }
 
 // ---- entries ----
