@@ -40,8 +40,8 @@ inline bool InsideFill(const CQWObjectFill& fill, FLOATPOINT p) {
     for (const auto& ring : fill.GetOutlines()) {
         double pos;
         const int r = CGraphUtility::PointInRegion(ring.data(), static_cast<int>(ring.size()), p, pos);
-        if (r == 2) return true;  // on the ring
-        if (r == 1) ++crossings;
+        if (r == 1) return true;  // on the ring
+        if (r == 2) ++crossings;
     }
     return crossings % 2 == 1;
 }
