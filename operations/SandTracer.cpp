@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "dialogs/ContourDialog.h"
+#include "engine/ConnectionEnhance.h"
 #include "model/ScatteredData.h"
 #include "operations/SandText.h"
 #include "platform/framework/Exceptions.h"
@@ -144,17 +145,41 @@ void CSandTracer::TraceStringDataWithStep(std::vector<CONTOURSTEPVALUE>& steps, 
     TraceOneStringData2(calcArea);
 }
 
-void CSandTracer::TraceStringData2(const CONTOURSTEPVALUE& style, int calcArea) {
-    if (!m_pData) return;
+bool CSandTracer::StepsNamed(const std::vector<std::string>& texts, bool trim, std::vector<CONTOURSTEPVALUE>& steps) const {
+    if (texts.empty()) {
+        AfxMessageBox(kEmptyCategoriesMessage);
+        return false;
+    }
+    steps = StepsForTexts(texts, trim);
+    RemoveFirstNullStep(steps);
+    return true;
+}
+
+std::vector<std::string> CSandTracer::Categories() const {
     std::vector<std::string> categories;
     m_pData->GetStringDataTypeArray(m_currentColumn, categories);
-    if (categories.empty()) {
-        AfxMessageBox(kEmptyCategoriesMessage);
-        return;
-    }
-    std::vector<CONTOURSTEPVALUE> steps = StepsForTexts(categories, false);
-    RemoveFirstNullStep(steps);
-    if (steps.empty()) return;
+    return categories;
+}
+
+namespace {
+
+// The step dialog in text mode on the steps; false on Cancel.
+bool EditSteps(const char* title, std::vector<CONTOURSTEPVALUE>& steps, int& calcArea) {
+    CContourDialog dialog;
+    dialog.SetTitle(title);
+    dialog.SetFloatValue(0);
+    dialog.SetStepValueArray(steps);
+    if (dialog.DoModal() != IDOK) return false;
+    dialog.GetStepValueArray(steps);
+    calcArea = dialog.m_bCalculateArea;
+    return true;
+}
+
+}  // namespace
+
+void CSandTracer::TraceStringData2(const CONTOURSTEPVALUE& style, int calcArea) {
+    std::vector<CONTOURSTEPVALUE> steps;
+    if (!m_pData || !StepsNamed(Categories(), false, steps) || steps.empty()) return;
     for (CONTOURSTEPVALUE& s : steps) {
         s.LogPen = style.LogPen;
         s.LogBrush = style.LogBrush;
@@ -165,21 +190,9 @@ void CSandTracer::TraceStringData2(const CONTOURSTEPVALUE& style, int calcArea) 
 
 void CSandTracer::TraceStringDataWithStepDialog(const std::vector<std::string>& fluids,
                                                 const std::vector<std::string>& categories) {
-    if (!m_pData) return;
-    if (fluids.empty()) {
-        AfxMessageBox(kEmptyCategoriesMessage);
-        return;
-    }
-    std::vector<CONTOURSTEPVALUE> steps = StepsForTexts(fluids, true);
-    RemoveFirstNullStep(steps);
-    CContourDialog dialog;
-    dialog.SetTitle("生成油水分布图");
-    dialog.SetFloatValue(0);
-    dialog.SetStepValueArray(steps);
-    if (dialog.DoModal() != IDOK) return;
     std::vector<CONTOURSTEPVALUE> edited;
-    dialog.GetStepValueArray(edited);
-
+    int calcArea = 0;
+    if (!m_pData || !StepsNamed(fluids, true, edited) || !EditSteps("生成油水分布图", edited, calcArea)) return;
     std::unordered_map<std::string, const CONTOURSTEPVALUE*> byFluid;
     for (auto it = edited.rbegin(); it != edited.rend(); ++it) byFluid[std::string(it->GetText())] = &*it;
     std::vector<CONTOURSTEPVALUE> drawn(categories.size());
@@ -191,27 +204,14 @@ void CSandTracer::TraceStringDataWithStepDialog(const std::vector<std::string>& 
         drawn[i].LogPen = found->second->LogPen;
         drawn[i].LogBrush = found->second->LogBrush;
     }
-    TraceStringDataWithStep(drawn, dialog.m_bCalculateArea);
+    TraceStringDataWithStep(drawn, calcArea);
 }
 
 void CSandTracer::TraceStringData() {
-    if (!m_pData) return;
-    std::vector<std::string> categories;
-    m_pData->GetStringDataTypeArray(m_currentColumn, categories);
-    if (categories.empty()) {
-        AfxMessageBox(kEmptyCategoriesMessage);
-        return;
-    }
-    std::vector<CONTOURSTEPVALUE> steps = StepsForTexts(categories, false);
-    RemoveFirstNullStep(steps);
-    CContourDialog dialog;
-    dialog.SetTitle("生成连通分布图");
-    dialog.SetFloatValue(0);
-    dialog.SetStepValueArray(steps);
-    if (dialog.DoModal() != IDOK) return;
-    std::vector<CONTOURSTEPVALUE> edited;
-    dialog.GetStepValueArray(edited);
-    TraceStringDataWithStep(edited, dialog.m_bCalculateArea);
+    std::vector<CONTOURSTEPVALUE> steps;
+    int calcArea = 0;
+    if (!m_pData || !StepsNamed(Categories(), false, steps) || !EditSteps("生成连通分布图", steps, calcArea)) return;
+    TraceStringDataWithStep(steps, calcArea);
 }
 
 // ---- the pipeline ----
@@ -255,6 +255,9 @@ void CSandTracer::EnhanceDirectConnect() {
                 t.SetBorderFlag(static_cast<BYTE>(k), 255);
         }
     const double nullIndex = m_pData->ConvertStringDataToData(m_currentColumn, kNullCategory);
+    // The triangles at each point, kept through the corridors' splits: a join is not a scan
+    // of the network.
+    CCornerTriangleIndex corners;
     for (const POINT& pair : m_directConnect) {
         if (pair.x < 0 || pair.y < 0 || pair.x >= points || pair.y >= points) continue;
         const double value = m_pData->GetData(pair.x, m_currentColumn);
@@ -262,7 +265,7 @@ void CSandTracer::EnhanceDirectConnect() {
         if (value == NO_VALUE || value == nullIndex || m_pData->GetData(pair.y, m_currentColumn) != value) continue;
         m_currentConnectionLevel = 255;
         m_currentStepValue = value;
-        TryConnectTwoRegion(pair.x, pair.y);
+        TryConnectTwoRegion(pair.x, pair.y, corners);
     }
 }
 

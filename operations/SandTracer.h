@@ -80,6 +80,10 @@ private:
     std::vector<REAL_POINT> DirectLine(int p, int q) const;
     // Steps start from the tracer's current ones by position, one per text.
     std::vector<CONTOURSTEPVALUE> StepsForTexts(const std::vector<std::string>& texts, bool trim) const;
+    // The steps of the texts without the first "NULL" one; false, with the message, when
+    // there is no text.
+    bool StepsNamed(const std::vector<std::string>& texts, bool trim, std::vector<CONTOURSTEPVALUE>& steps) const;
+    std::vector<std::string> Categories() const;
     // Values := category indexes; steps that name no category (-1) are left out, so that
     // no triangle the midpoint refinement gave -1 is traced by them.
     std::vector<CONTOURSTEPVALUE> IndexSteps(std::vector<CONTOURSTEPVALUE>& steps) const;

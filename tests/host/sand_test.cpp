@@ -3,6 +3,7 @@
 // and no two fills of one pass overlap.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +83,23 @@ protected:
         EXPECT_EQ(overlaps, 0) << what;
     }
 
+    // Every well of the data set's categories but "NULL" lies in one of the fills `of` names
+    // for its category; returns how many were checked.
+    static int ExpectWellsInFills(const CScatteredData& d,
+                                  const std::function<std::vector<const CQWObjectFill*>(const std::string&)>& of) {
+        const CWellPosition& heads = *CWellDataManager::Instance()->GetWellPosition();
+        int checked = 0;
+        for (int i = 0; i < heads.GetRecordCount(); ++i) {
+            const std::string category = d.GetStringData(i, 0);
+            if (category.empty() || category == "NULL" || !d.GetPointBuf()[i].IsValidPoint()) continue;
+            bool inside = false;
+            for (const auto* f : of(category)) inside = inside || Inside(*f, FLOATPOINT(d.GetX(i), d.GetY(i)));
+            EXPECT_TRUE(inside) << heads.GetName(i) << " outside " << category;
+            ++checked;
+        }
+        return checked;
+    }
+
     TempFolder dir;
     host::Project project;
     zeltest::ScriptedUi ui;
@@ -104,18 +122,8 @@ TEST_F(HostSandTest, OilWaterMapOnTheDemoField) {
         }
     EXPECT_GT(byName.size(), 3u);
     ExpectNoOverlap(all, "oil-water fills");
-    const CScatteredData& d = data;
     const int wells = CWellDataManager::Instance()->GetWellPosition()->GetRecordCount();
-    int checked = 0;
-    for (int i = 0; i < wells; ++i) {
-        const std::string category = d.GetStringData(i, 0);
-        if (category.empty() || category == "NULL" || !d.GetPointBuf()[i].IsValidPoint()) continue;
-        bool own = false;
-        for (const auto* f : byName[category]) own = own || Inside(*f, FLOATPOINT(d.GetX(i), d.GetY(i)));
-        EXPECT_TRUE(own) << CWellDataManager::Instance()->GetWellPosition()->GetName(i) << " outside " << category;
-        ++checked;
-    }
-    EXPECT_GT(checked, wells / 3);
+    EXPECT_GT(ExpectWellsInFills(data, [&](const std::string& c) { return byName[c]; }), wells / 3);
 }
 
 TEST_F(HostSandTest, MultiClassMapOnTheDemoField) {
@@ -138,18 +146,7 @@ TEST_F(HostSandTest, MultiClassMapOnTheDemoField) {
     EXPECT_GE(passes.size(), 4u) << "two classes, each with its effective area";
     for (const auto& [key, pass] : passes) ExpectNoOverlap(pass, key.first + " " + key.second);
     // The data set holds the last pass: class 1's effective area.
-    const CScatteredData& d = data;
-    const int wells = CWellDataManager::Instance()->GetWellPosition()->GetRecordCount();
-    int checked = 0;
-    for (int i = 0; i < wells; ++i) {
-        const std::string category = d.GetStringData(i, 0);
-        if (category.empty() || category == "NULL" || !d.GetPointBuf()[i].IsValidPoint()) continue;
-        bool inside = false;
-        for (const auto* f : passes[{"1", "有效区域"}]) inside = inside || Inside(*f, FLOATPOINT(d.GetX(i), d.GetY(i)));
-        EXPECT_TRUE(inside) << CWellDataManager::Instance()->GetWellPosition()->GetName(i) << " " << category;
-        ++checked;
-    }
-    EXPECT_GT(checked, 10);
+    EXPECT_GT(ExpectWellsInFills(data, [&](const std::string&) { return passes[{"1", "有效区域"}]; }), 10);
 }
 
 }  // namespace
