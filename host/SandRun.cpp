@@ -13,8 +13,6 @@
 #include "platform/mapdoc/Map.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapLayer.h"
-#include "platform/ui/ConsoleServices.h"
-#include "platform/ui/Services.h"
 #include "platform/welldb/WellDataManager.h"
 
 namespace host {
@@ -96,9 +94,6 @@ SandRunResult RunSandMap(Project& project, const SandRunOptions& options, CScatt
     int grade = 0;
     std::string stratum, message;
     if (!StartStratum(options, grade, stratum, message)) return {false, message};
-    if (!options.user.empty())
-        if (auto* console = dynamic_cast<ui::ConsoleServices*>(ui::CurrentServices().get()))
-            console->SetUserName(options.user);
     CSandDistributing2::SetTwinsDumpPath(options.twinsDump);
     data.SetMapFile(project.map.get());
     data.SetWellDataManager(CWellDataManager::Instance());

@@ -14,7 +14,6 @@ struct SandRunOptions {
     int grade = -1;          // -1: the sediment-unit grade
     std::string stratum;     // empty: the grade's first stratum
     std::string twinsDump;   // empty: the default under the work path
-    std::string user;        // empty: the login name
 };
 
 struct SandRunResult {

@@ -56,7 +56,6 @@ ZELMAP_COMMAND({"multi-sand",
                     command.add_option("--twins-dump", args->run.twinsDump,
                                        "file of the directly connected well pairs (default: testStatTwins.txt in "
                                        "the work path)");
-                    command.add_option("--user", args->run.user, "user name the map is made for (default: the login name)");
                     return std::function<int()>([args] { return RunSand(*args); });
                 }});
 
