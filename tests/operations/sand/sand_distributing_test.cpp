@@ -163,6 +163,7 @@ TEST_F(SandFieldTest, OilWaterMapStopsAndKeepsTheLayers) {
         Strings messages;
     };
     const Case cases[] = {
+        {"boundary declined", true, false, "U1", {}},
         {"cancelled", true, true, "U1", {}},
         {"no stratum chosen", true, false, "", {}},
         {"no well layer", false, false, "U1", {"井位图层不存在！"}},
@@ -173,11 +174,14 @@ TEST_F(SandFieldTest, OilWaterMapStopsAndKeepsTheLayers) {
         auto map = SandFieldMap(c.wellLayer);
         Attach(data, *map);
         data.SetStratum(4, c.stratum.c_str());
+        const bool declined = std::string(c.label) == "boundary declined";
+        if (declined) map->GetActiveMap()->GetLayer("Boundary")->DeleteAllObject();
         CQWLayer* kept = map->GetActiveMap()->NewLayer("OWFill", QW_COORDINATE_MAP);
         kept->AddObject(AfxGetObjectFactory()->CreateLine());
         CScatteredData::m_option.strTraceContourLineLayer = "OWFill";
         CScatteredData::m_option.strTraceContourPolygonLayer = "OWFill";
         ui->AnswerDialog(res::IDD_TRACE_SAND).Press(c.cancel ? IDCANCEL : IDOK);
+        if (declined) ui->AnswerMessage(IDNO, "没有边界，是否自动创建一个缺省边界？");
         for (const std::string& m : c.messages) ui->ExpectMessage(m);
         data.TraceSandDistributing();
         EXPECT_FALSE(data.GetLastSandOutcome().drawn);
@@ -274,6 +278,36 @@ TEST_F(SandFieldTest, TwinPairsAreListedOnceAndDumped) {
     CSandDistributing2::SetTwinsDumpPath(work / "no such folder" / "twins.txt");
     sand.GetTwinsConnection(stats, 0, 1);
     EXPECT_EQ(sand.GetTwins().size(), 1u);
+}
+
+TEST(SandTwins, APairCountsOnlyInTheConnectionsOwnWellOrder) {
+    TempFolder work;
+    const std::string path = (work / "twins.db").string();
+    {
+        CWellDatabaseWriter w(path);
+        w.AddStratumName(4, "U1");
+        w.SetSedimentUnitGrade(4);
+        for (const char* name : {"X", "Y"}) {
+            w.AddWell(name, 0, 0);
+            w.AddFineStratum(name, 4, 1000, 5, "U1", "U1", 1);
+            w.AddFineStratum(name, 4, 1010, 5, "U1", "U1", 1);
+        }
+        // X's lower sand with Y's upper one.
+        w.AddConnection("X", "Y", 1012, 1002);
+        w.Commit();
+    }
+    CWellDataManager wells;
+    wells.Open(path);
+    CScatteredData data;
+    CSandDistributing2 sand(&wells, &data);
+    sand.SetUnit(4, 0);
+    sand.InitWellSands(0);
+    sand.InitWellConts();
+    EXPECT_EQ(sand.IfDirectConnect(0, 1, 1, 0), 1);
+    EXPECT_EQ(sand.IfDirectConnect(1, 0, 0, 1), 1);
+    // Read the other way round, the pair would join X's upper sand with Y's lower one.
+    EXPECT_EQ(sand.IfDirectConnect(0, 1, 0, 1), 0);
+    EXPECT_EQ(sand.IfDirectConnect(1, 0, 1, 0), 0);
 }
 
 TEST(SandClasses, RelativePositions) {
