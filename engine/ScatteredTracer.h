@@ -145,6 +145,9 @@ public:
     void EnhanceConnection();
     int TryConnectTwoRegion(std::vector<int>& first, std::vector<int>& second);
     int TryConnectTwoRegion(int from, int to);
+    // The same join with the triangles at each point looked up in `corners` (built on first
+    // use, kept up to date through the splits): for many joins on one network.
+    int TryConnectTwoRegion(int from, int to, CCornerTriangleIndex& corners);
     void EnhanceConnectionSplitTriangleA(int triangle, unsigned char entryEdge);
     void EnhanceConnectionSplitTriangleB(int triangle, unsigned char exitEdge, unsigned char entryEdge);
     void EnhanceConnectionSplitTriangleC(int triangle, unsigned char crossedEdge);

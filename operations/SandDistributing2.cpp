@@ -463,7 +463,7 @@ void CSandDistributing2::TraceEveryConnect(std::vector<StatConnect>& stats) {
     CQWMap& map = *m_pScatteredData->GetMapFile()->GetActiveMap();
     CQWLayer* target = GetOrCreateLayer(map, m_targetLayer, 0);
     target->DeleteAllObject();
-    m_bordersMoved = false;
+    m_keptBorders.clear();
     m_drawnFills = 0;
     std::vector<SCatterWell> wells;
     for (int i = n - 1; i >= 0; --i) {
@@ -521,19 +521,64 @@ void CSandDistributing2::TraceEveryConnect(std::vector<StatConnect>& stats) {
     m_outcome.message = m_outcome.drawn ? std::string() : "the connectivity map drew no area";
 }
 
+namespace {
+
+// A copy of a fill whose borrowed pieces of the lines `from` are taken from the lines `to`
+// (the same lines drawn by an earlier pass), so that it no longer needs the lines of its own.
+std::unique_ptr<CQWObjectFill> FillOnLines(const CQWObjectFill& fill, const std::vector<const CQWObject*>& from,
+                                           const std::vector<CQWObjectLine*>& to) {
+    auto copy = std::make_unique<CQWObjectFill>();
+    copy->SetLogBrush(fill.GetLogBrush());
+    QWLOGPEN pen;
+    if (fill.GetLogPen(pen)) copy->SetLogPen(pen);
+    copy->SetName(fill.GetName());
+    copy->SetTypeName(fill.GetTypeName());
+    for (int b = 0; b < fill.GetBoundaryCount(); ++b) {
+        const CQWFillBoundary* ring = fill.GetBoundary(b);
+        auto out = std::make_unique<CQWFillBoundary>();
+        for (int k = 0; k < ring->GetObjectCount(); ++k) {
+            CQWObjectLine* line = ring->GetObjectG(k);
+            double head, end;
+            if (ring->IsLinePiece(k, head, end)) {
+                if (!line) continue;
+                auto it = std::find(from.begin(), from.end(), line);
+                out->AddLinePiece(it == from.end() ? line : to[static_cast<std::size_t>(it - from.begin())], head, end);
+            } else if (auto* polyline = dynamic_cast<CQWObjectPolyline*>(line)) {
+                out->AddObject(std::unique_ptr<CQWObjectLine>(new CQWObjectPolyline(*polyline)));
+            } else if (line) {
+                out->AddObject(std::make_unique<CQWObjectLine>(*line));
+            }
+        }
+        copy->AddBoundary(std::move(out));
+    }
+    return copy;
+}
+
+}  // namespace
+
 void CSandDistributing2::MoveToTarget(CQWMap& map, const std::string& temporary, const std::string& label,
                                       const char* fillType, const char* lineType) {
     CQWLayer* from = map.GetLayer(temporary);
     CQWLayer* target = map.GetLayer(m_targetLayer);
     if (!from || !target) return;
+    // One copy of the boundary lines, from the first pass: later passes draw the same
+    // lines, and their fills are moved onto the first ones.
+    std::vector<const CQWObject*> ownBorders;
+    for (int i = 0; i < from->GetObjectCount(); ++i)
+        if (IsBorderLine(from->GetObjectG(i))) ownBorders.push_back(from->GetObjectG(i));
+    const bool reuse = !m_keptBorders.empty() && m_keptBorders.size() == ownBorders.size();
     while (from->GetObjectCount() > 0) {
         std::unique_ptr<CQWObject> o = from->RemoveObject(0);
         if (IsBorderLine(o.get())) {
-            // One copy of the boundary lines, from the first pass.
-            if (m_bordersMoved) continue;
+            if (reuse) {
+                m_discardedBorders.push_back(std::move(o));
+                continue;
+            }
+            m_keptBorders.push_back(static_cast<CQWObjectLine*>(o.get()));
         } else {
             o->SetName(label);
             if (o->IsKindOf(RUNTIME_CLASS(CQWObjectFill))) {
+                if (reuse) o = FillOnLines(static_cast<const CQWObjectFill&>(*o), ownBorders, m_keptBorders);
                 o->SetTypeName(fillType);
                 ++m_drawnFills;
             } else {
@@ -543,7 +588,7 @@ void CSandDistributing2::MoveToTarget(CQWMap& map, const std::string& temporary,
         o->SetLayer(target);
         target->AddObject(std::move(o));
     }
-    m_bordersMoved = true;
+    m_discardedBorders.clear();
     map.DeleteLayer(temporary);
 }
 

@@ -10,6 +10,7 @@
 // (TwinsDumpPath): a setting, by default testStatTwins.txt in the work path.
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,6 +23,8 @@
 
 class CQWLayer;
 class CQWMap;
+class CQWObject;
+class CQWObjectLine;
 class CWellFineStratum;
 
 struct OneWellOneObjSand {
@@ -127,6 +130,7 @@ private:
     std::unordered_map<std::string, int> m_setOfSand;     // sand key -> set
     std::vector<POINT> m_twins;
     std::unordered_set<long long> m_twinKeys;
-    bool m_bordersMoved = false;
+    std::vector<CQWObjectLine*> m_keptBorders;  // the boundary lines in the target (borrowed)
+    std::vector<std::unique_ptr<CQWObject>> m_discardedBorders;  // a later pass's, until its fills moved
     int m_drawnFills = 0;
 };

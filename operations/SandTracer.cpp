@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "dialogs/ContourDialog.h"
+#include "engine/ConnectionEnhance.h"
 #include "model/ScatteredData.h"
 #include "operations/SandText.h"
 #include "platform/framework/Exceptions.h"
@@ -73,8 +74,7 @@ int CSandTracer::CreateTriangle(int precision) {
             if (pair.x < 0 || pair.y < 0 || pair.x >= m_pData->GetDataCount() || pair.y >= m_pData->GetDataCount())
                 continue;
             const double a = m_pData->GetData(pair.x, m_currentColumn), b = m_pData->GetData(pair.y, m_currentColumn);
-            build.freeLines.push_back({REAL_POINT{-1, m_pData->GetX(pair.x), m_pData->GetY(pair.x)},
-                                       REAL_POINT{-1, m_pData->GetX(pair.y), m_pData->GetY(pair.y)}});
+            build.freeLines.push_back(DirectLine(pair.x, pair.y));
             lineValue.push_back(a == b ? a : nullIndex);
         }
         build.placeFreeLinePoint = [this, &lineValue, nullIndex](const REAL_POINT& p, int line) {
@@ -88,6 +88,28 @@ int CSandTracer::CreateTriangle(int precision) {
     const int built = BuildNetwork(build);
     ClearTriangleBorderFlag();
     return built;
+}
+
+std::vector<REAL_POINT> CSandTracer::DirectLine(int p, int q) const {
+    const CScatteredData& data = *m_pData;
+    const CScatteredPoint* pts = data.GetPointBuf();
+    const FLOATPOINT a = PointOf(p), b = PointOf(q);
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    // Wells the line runs through become its nodes: a segment passing a hair beside a
+    // vertex makes the quality refinement split without end.
+    std::vector<std::pair<double, int>> through;
+    for (int i = 0; i < data.GetDataCount() && length2 > 0; ++i) {
+        if (i == p || i == q || !pts[i].IsValidPoint() || pts[i].IsAppendedPoint()) continue;
+        const double t = ((pts[i].x - a.x) * dx + (pts[i].y - a.y) * dy) / length2;
+        if (!(t > 0 && t < 1)) continue;
+        const double cross = (pts[i].x - a.x) * dy - (pts[i].y - a.y) * dx;
+        if (cross * cross <= 1e-14 * length2 * length2) through.push_back({t, i});
+    }
+    std::sort(through.begin(), through.end());
+    std::vector<REAL_POINT> line{REAL_POINT{-1, a.x, a.y}};
+    for (const auto& [t, i] : through) line.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
+    line.push_back(REAL_POINT{-1, b.x, b.y});
+    return line;
 }
 
 // ---- entries ----
@@ -123,17 +145,41 @@ void CSandTracer::TraceStringDataWithStep(std::vector<CONTOURSTEPVALUE>& steps, 
     TraceOneStringData2(calcArea);
 }
 
-void CSandTracer::TraceStringData2(const CONTOURSTEPVALUE& style, int calcArea) {
-    if (!m_pData) return;
+bool CSandTracer::StepsNamed(const std::vector<std::string>& texts, bool trim, std::vector<CONTOURSTEPVALUE>& steps) const {
+    if (texts.empty()) {
+        AfxMessageBox(kEmptyCategoriesMessage);
+        return false;
+    }
+    steps = StepsForTexts(texts, trim);
+    RemoveFirstNullStep(steps);
+    return true;
+}
+
+std::vector<std::string> CSandTracer::Categories() const {
     std::vector<std::string> categories;
     m_pData->GetStringDataTypeArray(m_currentColumn, categories);
-    if (categories.empty()) {
-        AfxMessageBox(kEmptyCategoriesMessage);
-        return;
-    }
-    std::vector<CONTOURSTEPVALUE> steps = StepsForTexts(categories, false);
-    RemoveFirstNullStep(steps);
-    if (steps.empty()) return;
+    return categories;
+}
+
+namespace {
+
+// The step dialog in text mode on the steps; false on Cancel.
+bool EditSteps(const char* title, std::vector<CONTOURSTEPVALUE>& steps, int& calcArea) {
+    CContourDialog dialog;
+    dialog.SetTitle(title);
+    dialog.SetFloatValue(0);
+    dialog.SetStepValueArray(steps);
+    if (dialog.DoModal() != IDOK) return false;
+    dialog.GetStepValueArray(steps);
+    calcArea = dialog.m_bCalculateArea;
+    return true;
+}
+
+}  // namespace
+
+void CSandTracer::TraceStringData2(const CONTOURSTEPVALUE& style, int calcArea) {
+    std::vector<CONTOURSTEPVALUE> steps;
+    if (!m_pData || !StepsNamed(Categories(), false, steps) || steps.empty()) return;
     for (CONTOURSTEPVALUE& s : steps) {
         s.LogPen = style.LogPen;
         s.LogBrush = style.LogBrush;
@@ -144,21 +190,9 @@ void CSandTracer::TraceStringData2(const CONTOURSTEPVALUE& style, int calcArea) 
 
 void CSandTracer::TraceStringDataWithStepDialog(const std::vector<std::string>& fluids,
                                                 const std::vector<std::string>& categories) {
-    if (!m_pData) return;
-    if (fluids.empty()) {
-        AfxMessageBox(kEmptyCategoriesMessage);
-        return;
-    }
-    std::vector<CONTOURSTEPVALUE> steps = StepsForTexts(fluids, true);
-    RemoveFirstNullStep(steps);
-    CContourDialog dialog;
-    dialog.SetTitle("生成油水分布图");
-    dialog.SetFloatValue(0);
-    dialog.SetStepValueArray(steps);
-    if (dialog.DoModal() != IDOK) return;
     std::vector<CONTOURSTEPVALUE> edited;
-    dialog.GetStepValueArray(edited);
-
+    int calcArea = 0;
+    if (!m_pData || !StepsNamed(fluids, true, edited) || !EditSteps("生成油水分布图", edited, calcArea)) return;
     std::unordered_map<std::string, const CONTOURSTEPVALUE*> byFluid;
     for (auto it = edited.rbegin(); it != edited.rend(); ++it) byFluid[std::string(it->GetText())] = &*it;
     std::vector<CONTOURSTEPVALUE> drawn(categories.size());
@@ -170,27 +204,14 @@ void CSandTracer::TraceStringDataWithStepDialog(const std::vector<std::string>& 
         drawn[i].LogPen = found->second->LogPen;
         drawn[i].LogBrush = found->second->LogBrush;
     }
-    TraceStringDataWithStep(drawn, dialog.m_bCalculateArea);
+    TraceStringDataWithStep(drawn, calcArea);
 }
 
 void CSandTracer::TraceStringData() {
-    if (!m_pData) return;
-    std::vector<std::string> categories;
-    m_pData->GetStringDataTypeArray(m_currentColumn, categories);
-    if (categories.empty()) {
-        AfxMessageBox(kEmptyCategoriesMessage);
-        return;
-    }
-    std::vector<CONTOURSTEPVALUE> steps = StepsForTexts(categories, false);
-    RemoveFirstNullStep(steps);
-    CContourDialog dialog;
-    dialog.SetTitle("生成连通分布图");
-    dialog.SetFloatValue(0);
-    dialog.SetStepValueArray(steps);
-    if (dialog.DoModal() != IDOK) return;
-    std::vector<CONTOURSTEPVALUE> edited;
-    dialog.GetStepValueArray(edited);
-    TraceStringDataWithStep(edited, dialog.m_bCalculateArea);
+    std::vector<CONTOURSTEPVALUE> steps;
+    int calcArea = 0;
+    if (!m_pData || !StepsNamed(Categories(), false, steps) || !EditSteps("生成连通分布图", steps, calcArea)) return;
+    TraceStringDataWithStep(steps, calcArea);
 }
 
 // ---- the pipeline ----
@@ -234,6 +255,9 @@ void CSandTracer::EnhanceDirectConnect() {
                 t.SetBorderFlag(static_cast<BYTE>(k), 255);
         }
     const double nullIndex = m_pData->ConvertStringDataToData(m_currentColumn, kNullCategory);
+    // The triangles at each point, kept through the corridors' splits: a join is not a scan
+    // of the network.
+    CCornerTriangleIndex corners;
     for (const POINT& pair : m_directConnect) {
         if (pair.x < 0 || pair.y < 0 || pair.x >= points || pair.y >= points) continue;
         const double value = m_pData->GetData(pair.x, m_currentColumn);
@@ -241,7 +265,7 @@ void CSandTracer::EnhanceDirectConnect() {
         if (value == NO_VALUE || value == nullIndex || m_pData->GetData(pair.y, m_currentColumn) != value) continue;
         m_currentConnectionLevel = 255;
         m_currentStepValue = value;
-        TryConnectTwoRegion(pair.x, pair.y);
+        TryConnectTwoRegion(pair.x, pair.y, corners);
     }
 }
 

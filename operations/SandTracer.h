@@ -27,10 +27,11 @@ struct SANDTRACESETTINGS {
     float relativePos = 0.5f;  // where a boundary line crosses an edge, from the traced category's corner
 };
 
-class CSandTracer final : public CCategoryTracer {
+class CSandTracer : public CCategoryTracer {
 public:
     explicit CSandTracer(CScatteredData* data = nullptr);
-    ~CSandTracer();
+    // Virtual from here: the data set deletes its sand tracer through this type.
+    virtual ~CSandTracer();
 
     void Clear() override;
     // The network of a virtual call: valid points but the virtual wells, the direct-connect
@@ -75,8 +76,14 @@ public:
 
 private:
     void TraceOneStringData2(int calcArea);
+    // The direct-connect line from point p to point q, through the wells that lie on it.
+    std::vector<REAL_POINT> DirectLine(int p, int q) const;
     // Steps start from the tracer's current ones by position, one per text.
     std::vector<CONTOURSTEPVALUE> StepsForTexts(const std::vector<std::string>& texts, bool trim) const;
+    // The steps of the texts without the first "NULL" one; false, with the message, when
+    // there is no text.
+    bool StepsNamed(const std::vector<std::string>& texts, bool trim, std::vector<CONTOURSTEPVALUE>& steps) const;
+    std::vector<std::string> Categories() const;
     // Values := category indexes; steps that name no category (-1) are left out, so that
     // no triangle the midpoint refinement gave -1 is traced by them.
     std::vector<CONTOURSTEPVALUE> IndexSteps(std::vector<CONTOURSTEPVALUE>& steps) const;

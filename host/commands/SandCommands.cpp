@@ -5,143 +5,37 @@
 #include <iostream>
 #include <memory>
 
-#include "dialogs/ContourDialog.h"
-#include "dialogs/SandTraceValue.h"
 #include "host/Command.h"
 #include "host/HostProject.h"
-#include "model/OptionsFile.h"
+#include "host/SandRun.h"
 #include "model/ScatteredData.h"
-#include "model/XmlAttribute.h"
 #include "operations/SandDistributing2.h"
-#include "platform/config/XmlConfig.h"
-#include "platform/mapdoc/Map.h"
-#include "platform/mapdoc/MapFile.h"
-#include "platform/mapdoc/MapLayer.h"
-#include "platform/ui/ConsoleServices.h"
-#include "platform/ui/Services.h"
-#include "platform/welldb/WellDataManager.h"
 
 namespace host {
 
 namespace {
 
-constexpr const char* kDemoLineLayer = "OilWaterLine";
-constexpr const char* kDemoFillLayer = "OilWaterFill";
-
 struct SandArgs {
     ProjectArgs project;
-    int grade = -1;          // -1: the sediment-unit grade
-    std::string stratum;     // empty: the grade's first stratum
-    std::string twinsDump;   // empty: the default under the work path
-    std::string user;        // empty: the login name
+    SandRunOptions run;
 };
 
-// The stratum the dialogs open with: as given, else the first sediment unit.
-bool StartStratum(const SandArgs& args, int& grade, std::string& name, std::string& message) {
-    const CWellDataManager& wells = *CWellDataManager::Instance();
-    grade = args.grade >= 0 ? args.grade : wells.GetSedimentUnitGrade();
-    if (grade < 0 || grade > 4) {
-        message = "the database names no sediment-unit grade: give --grade";
-        return false;
-    }
-    name = args.stratum;
-    if (name.empty() && wells.GetStratumCount(grade) > 0) name = wells.GetStratumName(grade, 0);
-    if (wells.FindStratum(grade, name) < 0) {
-        message = "no stratum \"" + name + "\" in grade " + std::to_string(grade);
-        return false;
-    }
-    return true;
-}
-
-int RunSand(const SandArgs& args, bool multi) {
+int RunSand(const SandArgs& args) {
     Project project = OpenProjectOf(args.project);
-    int grade = 0;
-    std::string stratum, message;
-    if (!StartStratum(args, grade, stratum, message)) return FinishMapRun(project, args.project, false, message);
-    if (!args.user.empty())
-        if (auto* console = dynamic_cast<ui::ConsoleServices*>(ui::CurrentServices().get()))
-            console->SetUserName(args.user);
-    CSandDistributing2::SetTwinsDumpPath(args.twinsDump);
-
     CScatteredData data;
-    data.SetMapFile(project.map.get());
-    data.SetWellDataManager(CWellDataManager::Instance());
-    data.SetStratum(grade, stratum.c_str());
-    if (multi) data.TraceMultiSandDistributing();
-    else data.TraceSandDistributing();
-    const SANDMAPOUTCOME& outcome = data.GetLastSandOutcome();
-    if (multi && outcome.drawn) std::cout << "twin pairs: " << CSandDistributing2::TwinsDumpPath().string() << "\n";
-    return FinishMapRun(project, args.project, outcome.drawn != 0, outcome.message);
+    const SandRunResult result = RunSandMap(project, args.run, data);
+    if (args.run.multi && result.done)
+        std::cout << "twin pairs: " << CSandDistributing2::TwinsDumpPath().string() << "\n";
+    return FinishMapRun(project, args.project, result.done, result.message);
 }
 
 void AddSandOptions(CLI::App& command, SandArgs& args, GlobalOptions& global) {
     AddProjectOptions(command, args.project, global);
-    command.add_option("--grade", args.grade, "stratum grade 0-4 the dialog opens with (default: the sediment units)");
-    command.add_option("--stratum", args.stratum, "stratum the dialog opens with (default: the grade's first)");
+    command.add_option("--grade", args.run.grade, "stratum grade 0-4 the dialog opens with (default: the sediment units)");
+    command.add_option("--stratum", args.run.stratum, "stratum the dialog opens with (default: the grade's first)");
 }
 
-// Styles of the demo's classes and fluids, so that the maps read without an answers file.
-void SetDemoStyles() {
-    const std::filesystem::path path = GetOptionsFilePath();
-    const COLORREF classColours[] = {RGB(250, 220, 120), RGB(160, 210, 120), RGB(120, 190, 230),
-                                     RGB(230, 160, 200), RGB(200, 180, 140), RGB(170, 170, 230)};
-    std::vector<SANDTRACEVALUE> classes;
-    sandtracevalue::Read(path, classes);
-    if (classes.size() < std::size(classColours)) classes.resize(std::size(classColours));
-    for (std::size_t i = 0; i < std::size(classColours); ++i) {
-        SANDTRACEVALUE& v = classes[i];
-        const COLORREF c = classColours[i];
-        const COLORREF dark = RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2);
-        v.logbrush.lbColor = v.logbrush.lbColor2 = c;
-        v.validlogbrush.lbStyle = QW_BS_HATCHED;
-        v.validlogbrush.lbHatch = 2;
-        v.validlogbrush.lbColor = v.validlogbrush.lbColor2 = dark;
-        v.validlogbrush.lbBackColor = c;
-        for (QWLOGPEN* pen : {&v.logpen, &v.dotlogpen, &v.validlogpen, &v.dotvalidlogpen}) {
-            pen->lopnColor = pen->lopnColor2 = dark;
-            pen->lopnWidth = 3.0f;
-        }
-        v.dotlogpen.lopnStyle = v.dotvalidlogpen.lopnStyle = QW_PS_DOT;
-    }
-    sandtracevalue::Write(path, classes);
-
-    // The fluids in the text steps the step dialog remembers, beside whatever is there.
-    struct Fluid {
-        const char* name;
-        COLORREF colour;
-    };
-    const Fluid fluids[] = {{"油层", RGB(230, 80, 60)}, {"油水同层", RGB(240, 170, 60)}, {"水层", RGB(70, 130, 220)},
-                            {"干层", RGB(200, 200, 200)}};
-    auto doc = XML::CzelXmlConfigerFactory::GetInstance()->GetConfigerPtr(path);
-    XML::XMLElementPtr section = doc->getXMLElementPtr("StringDataStepValue");
-    std::vector<CONTOURSTEPVALUE> steps;
-    XML::XML_GetStepValues(section, steps);
-    for (const Fluid& f : fluids) {
-        auto it = std::find_if(steps.begin(), steps.end(), [&](const CONTOURSTEPVALUE& s) { return s.GetText() == f.name; });
-        if (it == steps.end()) it = steps.insert(steps.end(), CONTOURSTEPVALUE{});
-        it->SetText(f.name);
-        it->LogBrush.lbColor = it->LogBrush.lbColor2 = f.colour;
-        it->LogPen.lopnColor = it->LogPen.lopnColor2 = RGB(60, 60, 60);
-        it->LogPen.lopnWidth = 3.0f;
-        it->byteLineColorCal = it->byteFillColorCal = 0;
-    }
-    XML::XML_SetStepValues(section, steps);
-}
-
-ZELMAP_DEMO_SETTINGS({"sand settings", 60, [](Project& project, std::string& message) {
-                          CQWMap* map = project.map->GetActiveMap();
-                          if (!map) {
-                              message = "the demo map has no active map";
-                              return false;
-                          }
-                          // The oil-water dialog offers only layers the map has.
-                          for (const char* name : {kDemoLineLayer, kDemoFillLayer})
-                              if (!map->GetLayer(name)) map->NewLayer(name, QW_COORDINATE_MAP);
-                          CScatteredData::m_option.strTraceContourLineLayer = kDemoLineLayer;
-                          CScatteredData::m_option.strTraceContourPolygonLayer = kDemoFillLayer;
-                          SetDemoStyles();
-                          return true;
-                      }});
+ZELMAP_DEMO_SETTINGS({"sand settings", 60, SetDemoSandSettings});
 
 ZELMAP_COMMAND({"sand",
                 "draw the oil-water distribution map of a sand unit (connected sand bodies coloured by their "
@@ -149,7 +43,7 @@ ZELMAP_COMMAND({"sand",
                 60, [](CLI::App& command, GlobalOptions& global) {
                     auto args = std::make_shared<SandArgs>();
                     AddSandOptions(command, *args, global);
-                    return std::function<int()>([args] { return RunSand(*args, false); });
+                    return std::function<int()>([args] { return RunSand(*args); });
                 }});
 
 ZELMAP_COMMAND({"multi-sand",
@@ -158,11 +52,11 @@ ZELMAP_COMMAND({"multi-sand",
                 61, [](CLI::App& command, GlobalOptions& global) {
                     auto args = std::make_shared<SandArgs>();
                     AddSandOptions(command, *args, global);
-                    command.add_option("--twins-dump", args->twinsDump,
+                    args->run.multi = true;
+                    command.add_option("--twins-dump", args->run.twinsDump,
                                        "file of the directly connected well pairs (default: testStatTwins.txt in "
                                        "the work path)");
-                    command.add_option("--user", args->user, "user name the map is made for (default: the login name)");
-                    return std::function<int()>([args] { return RunSand(*args, true); });
+                    return std::function<int()>([args] { return RunSand(*args); });
                 }});
 
 }  // namespace

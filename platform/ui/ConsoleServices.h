@@ -69,8 +69,6 @@ public:
     void ReleaseCapture() override;
     WindowId GetCapture() override;
     std::string GetUserName() override;
-    // The user name the host was told (empty: the login name again).
-    void SetUserName(std::string name) { m_options.userName = std::move(name); }
     bool SelectLineStyle(QWLOGPEN& pen, std::string_view title) override;
     bool SelectFillStyle(QWLOGBRUSH& brush, std::string_view title) override;
     bool SelectFont(QWLOGFONT& font, std::string_view title) override;
