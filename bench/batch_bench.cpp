@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "host/BatchRun.h"
@@ -16,7 +17,7 @@
 #include "model/ScatteredData.h"
 #include "platform/config/WorkPath.h"
 #include "platform/mapdoc/MapFile.h"
-#include "platform/ui/ScriptedServices.h"
+#include "platform/ui/ConsoleServices.h"
 #include "platform/welldb/DemoField.h"
 #include "platform/welldb/WellDataManager.h"
 
@@ -28,13 +29,20 @@ struct Field {
     CMutiContourParaManager list;    // the demo list: contour, zoning, facies, sand control, one off
     CMutiContourParaManager long80;  // 20 enabled entries of each kind
     int wells = 0;
+    std::filesystem::path mapPath;
 };
 
 // Grid sides giving about the well count inside the demo boundary.
 Field& FieldOf(int wells) {
     static std::map<int, std::unique_ptr<Field>> fields;
+    static int open = 0;  // the field whose database is the process-wide one
     auto& slot = fields[wells];
-    if (slot) return *slot;
+    if (slot) {
+        if (open != wells) slot->project = host::OpenProject(slot->mapPath);
+        open = wells;
+        return *slot;
+    }
+    open = wells;
     slot = std::make_unique<Field>();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zel_batch_bench_" + std::to_string(wells));
     std::filesystem::create_directories(dir);
@@ -52,7 +60,8 @@ Field& FieldOf(int wells) {
         host::AddDemoFieldToMap(field, doc);
         doc.Save((dir / "field.map").string());
     }
-    slot->project = host::OpenProject(dir / "field.map");
+    slot->mapPath = dir / "field.map";
+    slot->project = host::OpenProject(slot->mapPath);
     slot->wells = static_cast<int>(field.wellNames.size());
     CScatteredData::m_option.strTraceFaciesDataName = std::string("井位数据.") + demofield::FACIES;
     std::string message;
@@ -66,11 +75,11 @@ Field& FieldOf(int wells) {
     return *slot;
 }
 
-// Message boxes answered "No" (no default boundary) and nothing else asked.
-std::shared_ptr<ui::ScriptedServices> QuietUi() {
-    auto services = std::make_shared<ui::ScriptedServices>();
-    services->SetFailureHandler([](const std::string&) {});
-    return services;
+// The command line's services writing to nowhere: a scripted stand-in would keep a transcript
+// of every progress step, which grows over a long list and would be measured with it.
+std::shared_ptr<ui::Services> QuietUi() {
+    static std::ostream nowhere(nullptr);
+    return std::make_shared<ui::ConsoleServices>(nowhere);
 }
 
 void BM_BatchEntry(benchmark::State& state) {
