@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/style/GraphUtility.h"
 #include "platform/welldb/WellDataManager.h"
 #include "resources/DialogTemplates.h"
+#include "tests/support/ProcessStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,12 +46,7 @@ std::string Slurp(const std::filesystem::path& p) {
 class HostBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AfxSetWorkPath((dir / "work").string());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        res::InstallDialogTemplates();
-        saved = CScatteredData::m_option;
+        stores.emplace(dir / "work");
         project = host::CreateDemoProject(dir / "demo");
         std::string message;
         // As `zelmap demo` leaves them: the facies settings the facies entry takes, and the list.
@@ -58,12 +55,8 @@ protected:
         base = project.map->SaveToString();
     }
     void TearDown() override {
-        CScatteredData::m_option = saved;
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        AfxSetWorkPath({});
+        project = {};
+        stores.reset();
     }
 
     void LoadList(CMutiContourParaManager& list) {
@@ -73,7 +66,7 @@ protected:
     }
 
     TempFolder dir;
-    CScatteredDataOption saved;
+    std::optional<zeltest::ProcessStores> stores;
     host::Project project;
     std::string base;  // the demo map before any batch entry ran
 };
