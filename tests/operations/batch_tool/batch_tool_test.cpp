@@ -19,6 +19,22 @@ namespace {
 
 constexpr COLORREF kBlue = 0xFF0000;
 
+// A tool on the entry, as the dialog makes one: a well database, no data set.
+CMutiContourTool ToolOn(CWellDataManager* wells, MutiContourSinglePara& entry) {
+    CMutiContourTool tool;
+    tool.SetFaciesPlane(wells, nullptr);
+    tool.SetMutiContourSinglePara(&entry);
+    return tool;
+}
+
+// The proposed step texts; n gets the result.
+std::vector<std::string> ProposedTexts(CWellDataManager* wells, MutiContourSinglePara& entry, int& n) {
+    std::vector<std::string> texts{"stale"};
+    std::vector<COLORREF> colours{1};
+    n = ToolOn(wells, entry).CreateStepValue(texts, colours);
+    return texts;
+}
+
 // A contour entry over a point-data set holding the given values.
 struct RangeCase {
     const char* name;
@@ -42,9 +58,7 @@ TEST(BatchToolRange, ProposesTidyBoundsAndKeepsZeroCrossing) {
         for (double v : c.values) set.AddRecord(0, 0, "", v);
         MutiContourSinglePara entry;
         entry.strPointData = "测点";
-        CMutiContourTool tool;
-        tool.SetFaciesPlane(&world.wells, nullptr);
-        tool.SetMutiContourSinglePara(&entry);
+        CMutiContourTool tool = ToolOn(&world.wells, entry);
         float max = 0, min = 0, step = 0;
         ASSERT_TRUE(tool.GetMaxMin(max, min, step));
         EXPECT_FLOAT_EQ(min, c.min);
@@ -59,9 +73,7 @@ TEST(BatchToolRange, NoValueKeepsTheRangeAndSaysSo) {
     World world;
     MutiContourSinglePara entry;
     entry.strWellData = std::string(WELL_HEAD_TABLE) + "." + kPorosity;
-    CMutiContourTool tool;
-    tool.SetFaciesPlane(&world.wells, nullptr);
-    tool.SetMutiContourSinglePara(&entry);
+    CMutiContourTool tool = ToolOn(&world.wells, entry);
     float max = 3, min = 1, step = 2;
     EXPECT_FALSE(tool.GetMaxMin(max, min, step));
     EXPECT_EQ(max, 3);
@@ -75,9 +87,7 @@ TEST(BatchToolRange, WellValuesLeaveOutTheNullValue) {
     entry.strWellData = kGrade2Table + "." + kSand;
     entry.strUnitName = "S1";
     entry.strNullValue = "-9999";
-    CMutiContourTool tool;
-    tool.SetFaciesPlane(&world.wells, nullptr);
-    tool.SetMutiContourSinglePara(&entry);
+    CMutiContourTool tool = ToolOn(&world.wells, entry);
     float max = 0, min = 0, step = 0;
     ASSERT_TRUE(tool.GetMaxMin(max, min, step));
     // 0, 12.5 and FLT_MAX (a stored number) count; -9999 does not. FLT_MAX dominates.
@@ -91,9 +101,7 @@ TEST(BatchToolRange, OnePartSourceIsRefusedWithItsMessage) {
     World world(WriteLoadingField);
     MutiContourSinglePara entry;
     entry.strWellData = "井位数据";
-    CMutiContourTool tool;
-    tool.SetFaciesPlane(&world.wells, nullptr);
-    tool.SetMutiContourSinglePara(&entry);
+    CMutiContourTool tool = ToolOn(&world.wells, entry);
     float max = 3, min = 1, step = 2;
     EXPECT_FALSE(tool.GetMaxMin(max, min, step));
     EXPECT_EQ(max, 3);
@@ -166,13 +174,9 @@ TEST(BatchToolSteps, ZoningCategoriesInWellOrder) {
     entry.strWellData = kGrade2Table + "." + kRemark;
     entry.strUnitName = "S1";
     entry.strNullValue = "无";
-    CMutiContourTool tool;
-    tool.SetFaciesPlane(&world.wells, nullptr);
-    tool.SetMutiContourSinglePara(&entry);
-    std::vector<std::string> texts;
-    std::vector<COLORREF> colours;
-    EXPECT_EQ(tool.CreateStepValue(texts, colours), 2);
-    EXPECT_EQ(texts, (std::vector<std::string>{"砂岩", "泥岩"}));
+    int n = 0;
+    EXPECT_EQ(ProposedTexts(&world.wells, entry, n), (std::vector<std::string>{"砂岩", "泥岩"}));
+    EXPECT_EQ(n, 2);
 }
 
 TEST(BatchToolSteps, FaciesProposalKeepsTheSourceAndReadsTheUnitGrade) {
@@ -192,13 +196,9 @@ TEST(BatchToolSteps, FaciesProposalKeepsTheSourceAndReadsTheUnitGrade) {
     entry.iCalcType = 2;
     entry.strUnitName = "U1";
     entry.strWellData = "mine";
-    CMutiContourTool tool;
-    tool.SetFaciesPlane(&world.wells, nullptr);
-    tool.SetMutiContourSinglePara(&entry);
-    std::vector<std::string> texts;
-    std::vector<COLORREF> colours;
-    EXPECT_EQ(tool.CreateStepValue(texts, colours), 2);
-    EXPECT_EQ(texts, (std::vector<std::string>{"河道", "席状砂"}));
+    int n = 0;
+    EXPECT_EQ(ProposedTexts(&world.wells, entry, n), (std::vector<std::string>{"河道", "席状砂"}));
+    EXPECT_EQ(n, 2);
     EXPECT_EQ(entry.strWellData, "mine");
 }
 
