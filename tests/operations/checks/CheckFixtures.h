@@ -69,7 +69,11 @@ protected:
     CQWMap* map() { return file.GetActiveMap(); }
     CQWLayer* Layer(const std::string& name) {
         CQWLayer* layer = map()->GetLayer(name);
-        return layer ? layer : map()->NewLayer(name, 1);
+        if (layer) return layer;
+        // The outlines as drawn: a smoothing layer would round every line attached to it.
+        layer = map()->NewLayer(name, 1);
+        layer->SetSmooth(0);
+        return layer;
     }
 
     CQWMapFile file;
