@@ -175,27 +175,54 @@ void COvTraceAdapter::BuildBlankBarriers() {
         blankVertices.push_back(v);
     }
 
-    // The triangles around every blank vertex, in triangle order, from one pass.
-    std::vector<std::vector<int>> around(blankVertices.size());
-    for (int t = 0; t < static_cast<int>(triangles.size()); ++t)
-        for (int c : triangles[t].corner) {
-            if (c < 0 || c >= static_cast<int>(vertices.size()) || blankSlot[c] < 0) continue;
-            std::vector<int>& list = around[blankSlot[c]];
-            if (list.empty() || list.back() != t) list.push_back(t);
-        }
+    // The triangles around every vertex, in triangle order, from one pass (offsets into one
+    // flat list), so no search walks all triangles once per blank point.
+    const int nv = static_cast<int>(vertices.size());
+    std::vector<int> first(static_cast<std::size_t>(nv) + 1, 0);
+    for (const TRI_RELATION& t : triangles)
+        for (int c : t.corner)
+            if (c >= 0 && c < nv) ++first[c + 1];
+    for (int k = 0; k < nv; ++k) first[k + 1] += first[k];
+    std::vector<int> around(static_cast<std::size_t>(first[nv]));
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (int t = 0; t < static_cast<int>(triangles.size()); ++t)
+            for (int c : triangles[t].corner)
+                if (c >= 0 && c < nv) around[fill[c]++] = t;
+    }
 
+    // Vertices within the matching tolerance of a blank point are the same place: a well
+    // there keeps its value (no barrier, as when the two had merged), a blank there is
+    // fenced with it, and the barrier goes through the neighbours of the whole group. A
+    // corner that close would be thinned away or pinch the barrier, and the quality mesh
+    // crowds extra points around near-duplicates.
+    const double tolerance = MatchTolerance(m_traceParam.dGridStep);
+    std::vector<char> covered(blankVertices.size(), 0);
+    std::vector<std::size_t> stamp(vertices.size(), 0);
     std::vector<std::unique_ptr<CQWPolygon>> barriers;
     for (std::size_t b = 0; b < blankVertices.size(); ++b) {
+        if (covered[b]) continue;
+        const std::size_t mark = b + 1;
         const int v = blankVertices[b];
-        std::vector<int> seen;
-        std::vector<FLOATPOINT> neighbours;
-        for (int t : around[b])
-            for (int c : triangles[t].corner) {
-                if (c == v || c < 0 || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
-                seen.push_back(c);
-                neighbours.emplace_back(vertices[c].x, vertices[c].y);
-            }
         const FLOATPOINT p(vertices[v].x, vertices[v].y);
+        std::vector<int> group{v};
+        stamp[v] = mark;
+        std::vector<FLOATPOINT> neighbours;
+        bool valued = false;
+        for (std::size_t g = 0; g < group.size(); ++g)
+            for (int k = first[group[g]]; k < first[group[g] + 1]; ++k)
+                for (int c : triangles[around[k]].corner) {
+                    if (c < 0 || stamp[c] == mark) continue;
+                    stamp[c] = mark;
+                    if (std::fabs(vertices[c].x - p.x) < tolerance && std::fabs(vertices[c].y - p.y) < tolerance) {
+                        if (holdsValue[c]) valued = true;
+                        if (blankSlot[c] >= 0) covered[blankSlot[c]] = 1;
+                        group.push_back(c);
+                        continue;
+                    }
+                    neighbours.emplace_back(vertices[c].x, vertices[c].y);
+                }
+        if (valued) continue;
         const std::vector<FLOATPOINT> outline = BarrierAround(p, neighbours);
         auto polygon = std::make_unique<CQWPolygon>(outline.data(), static_cast<int>(outline.size()), 1);
         polygon->UpdateRect();
@@ -203,7 +230,6 @@ void COvTraceAdapter::BuildBlankBarriers() {
     }
     MergeOverlapping(barriers);
 
-    const double tolerance = MatchTolerance(m_traceParam.dGridStep);
     const double step = CContourConfig::Instance()->dGridStep;
     for (const auto& barrier : barriers) {
         if (barrier->GetPointCount() < 2) continue;
