@@ -393,9 +393,14 @@ int COvTraceAdapter::StandardiseFaults() {
             progress->Start(count, 1, "断层处理");
             CFaultBorderCheck check;
             std::vector<std::unique_ptr<CQWObjectPolyline>> made;
-            auto newLine = [&](const CQWPolygon& polygon, int closed) {
+            // The replacement keeps the fault's name, type and pen: they are the user's, and
+            // the outline is all that standardising changes.
+            auto newLine = [&](const CQWObjectPolyline& from, const CQWPolygon& polygon, int closed) {
                 std::unique_ptr<CQWObjectPolyline> line(
                     static_cast<CQWObjectPolyline*>(AfxGetObjectFactory()->CreateObject("CQWObjectPolyline")));
+                line->SetName(from.GetName());
+                line->SetTypeName(from.GetTypeName());
+                line->SetLogPen(from.GetLogPen());
                 line->SetLayer(layer);
                 line->AddPoint(polygon.GetPointArray(), polygon.GetPointCount());
                 line->NoSmoothLine();
@@ -419,13 +424,13 @@ int COvTraceAdapter::StandardiseFaults() {
                 if (line->GetClose()) {
                     QWPolygonArray polygons;
                     if (check.StandPolygonFault(points, polygons)) {
-                        for (const auto& polygon : polygons) newLine(*polygon, 1);
+                        for (const auto& polygon : polygons) newLine(*line, *polygon, 1);
                         replaced = !polygons.empty();
                     }
                 } else {
                     CQWPolygon polygon;
                     if (check.StandPolylneFault(points, polygon)) {
-                        newLine(polygon, 0);
+                        newLine(*line, polygon, 0);
                         replaced = true;
                     }
                 }
