@@ -11,9 +11,6 @@
 #include "model/ContourConfig.h"
 #include "model/ScatteredData.h"
 #include "operations/OvTraceAdapter.h"
-#include "platform/config/WorkPath.h"
-#include "platform/config/XmlConfig.h"
-#include "platform/datastore/GeneralDataManager.h"
 #include "platform/mapdoc/Map.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapFill.h"
@@ -23,23 +20,12 @@
 #include "platform/welldb/DemoField.h"
 #include "platform/welldb/WellDataManager.h"
 #include "resources/DialogTemplates.h"
+#include "tests/support/HostStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-// Counter-clockwise positive, measured from the first point (coordinates near 2e7).
-double SignedArea(const std::vector<FLOATPOINT>& ring) {
-    double twice = 0;
-    if (ring.empty()) return 0;
-    const FLOATPOINT o = ring.front();
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const FLOATPOINT& a = ring[i];
-        const FLOATPOINT& b = ring[(i + 1) % ring.size()];
-        twice += (a.x - o.x) * (b.y - o.y) - (b.x - o.x) * (a.y - o.y);
-    }
-    return twice / 2;
-}
 
 std::vector<FLOATPOINT> Ring(const MlLine& line) {
     std::vector<FLOATPOINT> out;
@@ -55,23 +41,10 @@ bool StrictlyInside(const std::vector<FLOATPOINT>& ring, const FLOATPOINT& p) {
 
 class HostOutlineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AfxSetWorkPath((dir / "work").string());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        res::InstallDialogTemplates();
-    }
-    void TearDown() override {
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        AfxSetWorkPath({});
-    }
     CQWLayer* Faults(host::Project& project) { return project.map->GetActiveMap()->GetLayer("Fault"); }
 
     TempFolder dir;
+    zeltest::HostStoresGuard stores{dir / "work"};
     zeltest::ScriptedUi ui;
 };
 
@@ -200,7 +173,7 @@ TEST_F(HostOutlineTest, LeaveBlankContourMapFencesOffTheBlankWells) {
     double barrierArea = 0;
     for (int b = 0; b < barriers; ++b) {
         rings.push_back(Ring(adapter.GetFaultLines()[static_cast<std::size_t>(b)]));
-        barrierArea += std::fabs(SignedArea(rings.back()));
+        barrierArea += std::fabs(zeltest::SignedAreaFromFirst(rings.back()));
     }
     for (const FLOATPOINT& p : blanks) {
         int holding = 0;
@@ -224,14 +197,8 @@ TEST_F(HostOutlineTest, LeaveBlankContourMapFencesOffTheBlankWells) {
     }
 
     ASSERT_EQ(adapter.GetBoundaryPolygons().size(), 1u);
-    const double boundaryArea = std::fabs(SignedArea(Ring(adapter.GetBoundaryPolygons()[0])));
-    double ringArea = 0;
-    const auto& points = adapter.GetContourPoints();
-    for (const auto& ring : adapter.GetFillRings()) {
-        std::vector<FLOATPOINT> outline;
-        for (int index : ring) outline.emplace_back(points[index][0], points[index][1]);
-        ringArea += SignedArea(outline);
-    }
+    const double boundaryArea = std::fabs(zeltest::SignedAreaFromFirst(Ring(adapter.GetBoundaryPolygons()[0])));
+    const double ringArea = zeltest::SignedRingsArea(adapter.GetContourPoints(), adapter.GetFillRings());
     EXPECT_NEAR(ringArea, boundaryArea - barrierArea, 1e-6 * boundaryArea);
     EXPECT_NEAR(fillArea, boundaryArea - barrierArea, 1e-2 * boundaryArea);
     EXPECT_LT(barrierArea, 0.2 * boundaryArea);

@@ -75,6 +75,15 @@ protected:
     COvTraceAdapter adapter;
 };
 
+// A 7 x 7 lattice of wells 10 apart from (0, 0), with blanks at the given lattice places.
+std::vector<Row> Lattice7(const std::vector<std::pair<int, int>>& blanks) {
+    std::vector<Row> rows;
+    for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 7; ++i) rows.push_back({10.0 * i, 10.0 * j, false});
+    for (auto [i, j] : blanks) rows[static_cast<std::size_t>(7 * j + i)].blank = true;
+    return rows;
+}
+
 // A blank point amid a regular hexagon of wells, inside a hexagon twice as wide:
 //
 //            o               o wells at 10, the first straight up
@@ -115,11 +124,7 @@ TEST_F(BlankBarriersTest, NetworkNeighboursAreMergedWhetherOrNotNextInTheList) {
     zeltest::ScriptedUi ui;
     // A 7 x 7 lattice 10 apart; blanks at (20, 20), (50, 50) and (30, 20), listed in that
     // order, so the two neighbours are not next to each other in the list.
-    std::vector<Row> rows;
-    for (int j = 0; j < 7; ++j)
-        for (int i = 0; i < 7; ++i) rows.push_back({10.0 * i, 10.0 * j, false});
-    auto at = [&](int i, int j) -> Row& { return rows[static_cast<std::size_t>(7 * j + i)]; };
-    at(2, 2).blank = at(5, 5).blank = at(3, 2).blank = true;
+    std::vector<Row> rows = Lattice7({{2, 2}, {5, 5}, {3, 2}});
     SetPoints(rows);
     SetBoundary({{-5, -5}, {65, -5}, {65, 65}, {-5, 65}});
     adapter.BuildBlankBarriers();
@@ -155,11 +160,7 @@ TEST_F(BlankBarriersTest, WithoutABoundaryLayerNothingIsFencedAndTheUserIsTold) 
 
 TEST_F(BlankBarriersTest, NearDuplicatesKeepEveryOtherBarrier) {
     zeltest::ScriptedUi ui;
-    std::vector<Row> rows;
-    for (int j = 0; j < 7; ++j)
-        for (int i = 0; i < 7; ++i) rows.push_back({10.0 * i, 10.0 * j, false});
-    auto at = [&](int i, int j) -> Row& { return rows[static_cast<std::size_t>(7 * j + i)]; };
-    at(1, 1).blank = at(5, 1).blank = at(1, 5).blank = at(5, 5).blank = true;
+    std::vector<Row> rows = Lattice7({{1, 1}, {5, 1}, {1, 5}, {5, 5}});
     // A second blank a hair's breadth from the one at (50, 10): a point of its own, found
     // twice by a look-up by position; a well that merges with the blank at (10, 50); and a
     // well a hair's breadth from the blank at (50, 50), the same place for the map.
