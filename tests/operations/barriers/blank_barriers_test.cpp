@@ -57,6 +57,11 @@ protected:
         layer->AddObject(line);
         line->NoSmoothLine();
     }
+    // A fresh map for the next case of a table.
+    void TearDownMap() {
+        CQWMap* map = file.GetActiveMap();
+        while (map->GetLayerCount() > 0) map->DeleteLayer(map->GetLayer(0)->GetName());
+    }
     std::vector<int> Kinds() const {
         std::vector<int> kinds;
         for (int i = 0; i < data.GetDataCount(); ++i) kinds.push_back(data.GetPointBuf()[i].kind);
@@ -199,6 +204,46 @@ TEST_F(BlankBarriersTest, SetupBordersPutsBarriersAheadOfTheFaultsWithoutIndexEn
     EXPECT_EQ(adapter.GetDataPoints().size(), 6u);
     adapter.ClearLibraryData();
     EXPECT_EQ(adapter.GetBarrierCount(), 0);
+}
+
+TEST_F(BlankBarriersTest, BarriersStayOnTheirSideOfAFaultAndOffOneThatRunsThroughTheBlank) {
+    struct Case {
+        const char* name;
+        double faultX;  // a vertical fault from y = -15 to 15
+        int barriers;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fault 3 to the right: the barrier is pulled back from it", 3, 1, ""},
+        {"fault through the blank point: nothing can fence it", 0, 0, "有空白值井点位于断层或边界上，无法隔开"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zeltest::ScriptedUi ui;
+        TearDownMap();
+        SetPoints(Hexagon(10));
+        SetBoundary(HexagonOutline(20));
+        CQWLayer* faults = file.GetActiveMap()->NewLayer("Fault", 1);
+        faults->SetSmooth(0);
+        auto* fault = new CQWObjectPolyline();
+        fault->AddPoint(FLOATPOINT(c.faultX, -15));
+        fault->AddPoint(FLOATPOINT(c.faultX, 15));
+        faults->AddObject(fault);
+        adapter.ClearLibraryData();
+        adapter.SetUseFault(1);
+        if (*c.message) ui->ExpectMessage(c.message);
+        adapter.SetupBorders(nullptr);
+        ASSERT_EQ(adapter.GetBarrierCount(), c.barriers);
+        ASSERT_EQ(adapter.GetFaultLines().size(), static_cast<std::size_t>(c.barriers) + 1);
+        EXPECT_EQ(adapter.GetFaultLines().back().front(), (MlPoint{c.faultX, -15, 0}));  // the fault comes last
+        if (c.barriers == 0) continue;
+        const MlLine& ring = adapter.GetFaultLines()[0];
+        EXPECT_TRUE(Inside(ring, 0, 0));
+        std::vector<QWPOINT> barrier;
+        for (const MlPoint& v : ring) barrier.emplace_back(v[0], v[1], 0);
+        EXPECT_EQ(CFaultBorderCheck().IntersectToOther(barrier, {QWPOINT(c.faultX, -15), QWPOINT(c.faultX, 15)}), 0);
+        for (const MlPoint& v : ring) EXPECT_LT(v[0], c.faultX);
+    }
 }
 
 TEST_F(BlankBarriersTest, OtherModesOrNoNullValueBuildNoBarriers) {
