@@ -18,6 +18,13 @@ namespace {
 // Exit status of a project that cannot be read.
 constexpr int kBadProject = 2;
 
+// The project options; a missing map document is a project that cannot be read (exit 2),
+// not a usage error, so the parser's own file check is switched off.
+void AddOutlineProjectOptions(CLI::App& command, ProjectArgs& args, GlobalOptions& global) {
+    AddProjectOptions(command, args, global);
+    command.get_option("map")->get_validator()->active(false);
+}
+
 std::optional<Project> OpenOrSay(const ProjectArgs& args) {
     try {
         return OpenProjectOf(args);
@@ -32,7 +39,7 @@ ZELMAP_COMMAND({"check-border",
                 "(exit 1 when something is)",
                 40, [](CLI::App& command, GlobalOptions& global) {
                     auto args = std::make_shared<ProjectArgs>();
-                    AddProjectOptions(command, *args, global);
+                    AddOutlineProjectOptions(command, *args, global);
                     return std::function<int()>([args] {
                         std::optional<Project> project = OpenOrSay(*args);
                         if (!project) return kBadProject;
@@ -53,7 +60,7 @@ ZELMAP_COMMAND({"fault-smooth",
                 [](CLI::App& command, GlobalOptions& global) {
                     auto args = std::make_shared<ProjectArgs>();
                     auto out = std::make_shared<std::string>();
-                    AddProjectOptions(command, *args, global);
+                    AddOutlineProjectOptions(command, *args, global);
                     command.add_option("--out", *out, "map document to write (default: the project's own)");
                     return std::function<int()>([args, out] {
                         std::optional<Project> project = OpenOrSay(*args);
