@@ -120,7 +120,9 @@ TEST(InterpScale, NeighboursAlongTheNetworkMatchThePlainSearchNearFaults) {
             for (int i = 0; i < found.count[v]; ++i) {
                 got.insert(found.datum[v * k + i]);
                 reach = std::max(reach, found.dist[v * k + i]);
-                if (i > 0) ASSERT_LE(found.dist[v * k + i - 1], found.dist[v * k + i]) << "node " << v;
+                if (i > 0) {
+                    ASSERT_LE(found.dist[v * k + i - 1], found.dist[v * k + i]) << "node " << v;
+                }
             }
             double toFault = HUGE_VAL;
             for (const MlLine& fault : layout.faults)
@@ -139,7 +141,9 @@ TEST(InterpScale, NeighboursAlongTheNetworkMatchThePlainSearchNearFaults) {
                                            fault[s][1]))
                             << "node " << v << " reaches datum " << d << " across a fault";
         }
-        if (!layout.faults.empty()) EXPECT_GT(nearFault, 0);
+        if (!layout.faults.empty()) {
+            EXPECT_GT(nearFault, 0);
+        }
     }
 }
 
