@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/ProgressGuard.h"
 #include "engine/ScatteredTracer.h"
 #include "engine/TriAdapter.h"
 #include "model/ScatteredData.h"
@@ -17,7 +18,6 @@
 #include "platform/mapdoc/MapLine.h"
 #include "platform/style/GraphUtility.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ProcessDialog.h"
 
 namespace {
 
@@ -190,22 +190,6 @@ void EdgePositions(const BorderLine& b, FLOATPOINT s, FLOATPOINT e, double& sPos
     }
 }
 
-// The shared progress dialog is closed on every way out of the network building.
-class ProgressGuard {
-public:
-    explicit ProgressGuard(bool show) : m_dialog(show ? AfxGetProcessDialog() : nullptr) {}
-    ~ProgressGuard() {
-        if (m_dialog) m_dialog->Uninitialize();
-    }
-    ProgressGuard(const ProgressGuard&) = delete;
-    ProgressGuard& operator=(const ProgressGuard&) = delete;
-    CProcessDialog* operator->() const { return m_dialog; }
-    explicit operator bool() const { return m_dialog != nullptr; }
-
-private:
-    CProcessDialog* m_dialog;
-};
-
 }  // namespace
 
 const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
@@ -218,31 +202,33 @@ const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
 }
 
 int CScatteredTracer::CreateTriangle(int precision) {
+    std::vector<REAL_POINT> input;
+    if (m_pData) {
+        const CScatteredData& data = *m_pData;
+        const CScatteredPoint* pts = data.GetPointBuf();
+        input.reserve(static_cast<std::size_t>(data.GetDataCount()));
+        for (int i = 0; i < data.GetDataCount(); ++i)
+            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y))
+                input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
+    }
+    return BuildNetwork(input, GetTriangulationSwitches(precision), false);
+}
+
+int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders,
+                                   double flattenStep) {
     m_triangles.clear();
     // Cells name triangles of the network they were cut in.
     m_cells.clear();
     m_firstCell.clear();
     if (!m_pData) return 0;
-    ProgressGuard progress(m_showProgress != 0);
-    if (progress) {
-        progress->SetTitle("生成网格......");
-        progress->SetMaxValue(100);
-        progress->SetPos(20);
-    }
+    CTracerProgress progress(m_showProgress != 0);
+    progress.Start("生成网格......", 100);
+    progress.SetPos(20);
 
     CTriAdapter adapter;
-    {
-        const CScatteredData& data = *m_pData;
-        const CScatteredPoint* pts = data.GetPointBuf();
-        std::vector<REAL_POINT> input;
-        input.reserve(static_cast<std::size_t>(data.GetDataCount()));
-        for (int i = 0; i < data.GetDataCount(); ++i)
-            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y))
-                input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
-        adapter.AddScatteredPoints(input);
-    }
+    adapter.AddScatteredPoints(input);
 
-    const double step = CalculateCellWidth();
+    const double step = flattenStep > 0 ? flattenStep : CalculateCellWidth();
     std::vector<BorderLine> lines;
     std::unordered_map<int, std::size_t> lineOfId;
     if (m_pContourPolygonLayer) {
@@ -253,6 +239,8 @@ int CScatteredTracer::CreateTriangle(int precision) {
             const bool outer = line->GetTypeName() == OUT_BORDER_TYPE_NAME;
             if (!outer && line->GetTypeName() != INNER_BORDER_TYPE_NAME) continue;
 
+            if (quietBorders && (line->GetNodeCount() < 2 || ((outer || line->GetClose()) && line->GetNodeCount() == 2)))
+                continue;
             BorderLine b;
             b.line = line;
             // An outer boundary is triangulated as a ring, so its positions run round it too.
@@ -277,7 +265,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
                 id = adapter.AddOutBorder(pts);
             } else if (line->GetClose()) {
                 id = adapter.AddInnerBorder(pts);
-                if (id < 0) {
+                if (id < 0 && !quietBorders) {
                     const CQWLayer* owner = line->GetLayer();
                     AfxMessageBox(line->GetTypeName() + line->GetName() + (owner ? owner->GetName() : std::string()),
                                   MB_OK);
@@ -294,7 +282,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
     }
 
     // A triangulation that keeps nothing is reported to the caller, not passed off as a network.
-    if (!adapter.Triangulate(GetTriangulationSwitches(precision))) return 0;
+    if (!adapter.Triangulate(switches)) return 0;
 
     const std::vector<REAL_POINT>& outPoints = *adapter.GetPointArray();
     std::vector<int> dataIndex(outPoints.size(), -1);
@@ -316,7 +304,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
 
     adapter.BuildBorderNeighbor(INVALID_POINT_INDEX);
     const std::vector<TRI_RELATION>& tris = *adapter.GetTriangleArray();
-    if (progress) progress->SetMaxValue(static_cast<int>(tris.size()));
+    progress.SetMaxValue(static_cast<int>(tris.size()));
 
     try {
         m_triangles.resize(tris.size());
@@ -359,7 +347,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
                 edge.m_startPosition = a0 == lo ? cached->second.first : cached->second.second;
                 edge.m_endPosition = a0 == lo ? cached->second.second : cached->second.first;
             }
-            if (progress && t % 10 == 0) progress->SetPos(static_cast<int>(t));
+            progress.Every10(static_cast<int>(t));
         }
     } catch (...) {
         m_triangles.clear();

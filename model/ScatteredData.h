@@ -17,6 +17,7 @@
 class CAppendControlPointManager;
 class CFaciesTracer;
 class COvTraceAdapter;
+class CDataTracer;
 class CQWMapFile;
 class CQWMap;
 class CScatteredTracer;
@@ -117,6 +118,8 @@ public:
 
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
+    // The numeric-data tracer, made on first use, owned by the data set and cleared with it.
+    CDataTracer* GetDataTracer();
 
     // The facies map: its dialog, whose answers are remembered in m_option (1 confirmed,
     // 0 cancelled), and the map traced from those remembered settings without a question
@@ -177,6 +180,10 @@ private:
     std::uint64_t m_pointGeneration = 0;
     std::uint64_t m_valueGeneration = 0;
 
+    struct DataTracerDeleter {
+        void operator()(CDataTracer* tracer) const;
+    };
+    std::unique_ptr<CDataTracer, DataTracerDeleter> m_pDataTracer;
     // Saves the virtual wells while the facies network still exists, then forgets both.
     void ClearFaciesMap();
     struct FaciesTracerDeleter {
