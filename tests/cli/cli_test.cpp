@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(CliTest, ARecordedRunReplaysToTheSameFilesAndAnEditedLineChangesTheMap) {
-    for (const std::string command : {"contour"}) {
+    for (const std::string command : {"contour", "facies"}) {
         SCOPED_TRACE(command);
         Restore();
         const Outcome recorded = Command(command, {"--record-answers", "answers.txt"});
