@@ -110,6 +110,11 @@ public:
     // The whole contour map: its settings dialog, then the outside library on a worker.
     // 1 once the worker was started (it decides the map's outcome), 0 when refused.
     int TraceContour();
+    // Checks the "Boundary" and then the "Fault" layer's outlines, selecting what is wrong;
+    // 1 when a problem was found. Clears the data set first.
+    int CheckBorder();
+    // Replaces the "Fault" layer's polylines by standardised outlines; 0. Keeps the data set.
+    int FaultPolygonSmt();
 
     // Hands the "Boundary" layer's outlines (after offering the default rectangle when the
     // layer is empty) and, with useFault, the "Fault" layer's footwall lines and fault blocks
