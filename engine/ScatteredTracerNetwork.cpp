@@ -202,20 +202,12 @@ const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
 }
 
 int CScatteredTracer::CreateTriangle(int precision) {
-    std::vector<REAL_POINT> input;
-    if (m_pData) {
-        const CScatteredData& data = *m_pData;
-        const CScatteredPoint* pts = data.GetPointBuf();
-        input.reserve(static_cast<std::size_t>(data.GetDataCount()));
-        for (int i = 0; i < data.GetDataCount(); ++i)
-            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y))
-                input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
-    }
-    return BuildNetwork(input, GetTriangulationSwitches(precision), false);
+    NETWORKBUILD build;
+    build.switches = GetTriangulationSwitches(precision);
+    return BuildNetwork(build);
 }
 
-int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders,
-                                   double flattenStep) {
+int CScatteredTracer::BuildNetwork(const NETWORKBUILD& build) {
     m_triangles.clear();
     // Cells name triangles of the network they were cut in.
     m_cells.clear();
@@ -226,9 +218,21 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
     progress.SetPos(20);
 
     CTriAdapter adapter;
-    adapter.AddScatteredPoints(input);
+    if (build.input) {
+        adapter.AddScatteredPoints(*build.input);
+    } else {
+        const CScatteredData& data = *m_pData;
+        const CScatteredPoint* pts = data.GetPointBuf();
+        std::vector<REAL_POINT> input;
+        input.reserve(static_cast<std::size_t>(data.GetDataCount()));
+        for (int i = 0; i < data.GetDataCount(); ++i)
+            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y) &&
+                !(build.skipAppendedPoints && pts[i].IsAppendedPoint()))
+                input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
+        adapter.AddScatteredPoints(input);
+    }
 
-    const double step = flattenStep > 0 ? flattenStep : CalculateCellWidth();
+    const double step = build.flattenStep > 0 ? build.flattenStep : CalculateCellWidth();
     std::vector<BorderLine> lines;
     std::unordered_map<int, std::size_t> lineOfId;
     if (m_pContourPolygonLayer) {
@@ -239,7 +243,7 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
             const bool outer = line->GetTypeName() == OUT_BORDER_TYPE_NAME;
             if (!outer && line->GetTypeName() != INNER_BORDER_TYPE_NAME) continue;
 
-            if (quietBorders && (line->GetNodeCount() < 2 || ((outer || line->GetClose()) && line->GetNodeCount() == 2)))
+            if (build.quietBorders && (line->GetNodeCount() < 2 || ((outer || line->GetClose()) && line->GetNodeCount() == 2)))
                 continue;
             BorderLine b;
             b.line = line;
@@ -265,7 +269,7 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
                 id = adapter.AddOutBorder(pts);
             } else if (line->GetClose()) {
                 id = adapter.AddInnerBorder(pts);
-                if (id < 0 && !quietBorders) {
+                if (id < 0 && !build.quietBorders && !build.quietRefusedHoles) {
                     const CQWLayer* owner = line->GetLayer();
                     AfxMessageBox(line->GetTypeName() + line->GetName() + (owner ? owner->GetName() : std::string()),
                                   MB_OK);
@@ -281,8 +285,15 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
         }
     }
 
+    // Lines that only place points: their ids, by line.
+    std::unordered_map<int, int> freeLineOfId;
+    for (std::size_t l = 0; l < build.freeLines.size(); ++l) {
+        const int id = adapter.AddInnerLine(build.freeLines[l]);
+        if (id >= 0) freeLineOfId[id] = static_cast<int>(l);
+    }
+
     // A triangulation that keeps nothing is reported to the caller, not passed off as a network.
-    if (!adapter.Triangulate(switches)) return 0;
+    if (!adapter.Triangulate(build.switches)) return 0;
 
     const std::vector<REAL_POINT>& outPoints = *adapter.GetPointArray();
     std::vector<int> dataIndex(outPoints.size(), -1);
@@ -291,7 +302,10 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
         for (std::size_t i = 0; i < outPoints.size(); ++i) {
             const REAL_POINT& p = outPoints[i];
             int row;
-            if (p.marker >= 1) {
+            auto freeLine = p.marker >= 2 ? freeLineOfId.find(p.marker) : freeLineOfId.end();
+            if (freeLine != freeLineOfId.end()) {
+                row = build.placeFreeLinePoint(p, freeLine->second);
+            } else if (p.marker >= 1) {
                 row = m_pData->AddBorderPoint(p.x, p.y);
             } else {
                 row = exact.Find(p.x, p.y);
@@ -302,7 +316,14 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
         }
     }
 
-    adapter.BuildBorderNeighbor(INVALID_POINT_INDEX);
+    int skip = INVALID_POINT_INDEX;
+    if (!freeLineOfId.empty()) {
+        // Renumbered so that they cut no edge link.
+        skip = kFreeLineMarker;
+        for (GRID_SEGMENT& s : *adapter.GetSegmentArray())
+            if (freeLineOfId.count(s.marker)) s.marker = kFreeLineMarker;
+    }
+    adapter.BuildBorderNeighbor(skip);
     const std::vector<TRI_RELATION>& tris = *adapter.GetTriangleArray();
     progress.SetMaxValue(static_cast<int>(tris.size()));
 

@@ -20,8 +20,15 @@ class COvTraceAdapter;
 class CDataTracer;
 class CQWMapFile;
 class CQWMap;
+class CSandTracer;
 class CScatteredTracer;
 class CWellDataManager;
+
+// What the last sand map made, for the host: the sand operations return 1 either way.
+struct SANDMAPOUTCOME {
+    int drawn = 0;         // some area was drawn
+    std::string message;   // why nothing was, when so
+};
 
 class CScatteredData {
 public:
@@ -116,6 +123,15 @@ public:
     // handed over. Returns 1 when they were, or when the map has nothing to frame; else 0.
     int AddBorderToTracer(CScatteredTracer* tracer, int& useBoundary, int useFault);
 
+    // The oil-water map (TraceSandDistributing) and the multi-class sand connectivity map
+    // (TraceMultiSandDistributing); both always return 1.
+    int TraceSandDistributing();
+    int TraceMultiSandDistributing();
+    const SANDMAPOUTCOME& GetLastSandOutcome() const { return m_lastSandOutcome; }
+
+    // The embedded sand tracer, made on first use; Clear empties it with the data.
+    CSandTracer* GetSandTracer();
+
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
     // The numeric-data tracer, made on first use, owned by the data set and cleared with it.
@@ -184,6 +200,12 @@ private:
         void operator()(CDataTracer* tracer) const;
     };
     std::unique_ptr<CDataTracer, DataTracerDeleter> m_pDataTracer;
+    struct SandTracerDeleter {
+        void operator()(CSandTracer* tracer) const;
+    };
+    std::unique_ptr<CSandTracer, SandTracerDeleter> m_pSandTracer;
+    void ClearTracers();
+    SANDMAPOUTCOME m_lastSandOutcome;
     // Saves the virtual wells while the facies network still exists, then forgets both.
     void ClearFaciesMap();
     struct FaciesTracerDeleter {
