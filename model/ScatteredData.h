@@ -15,6 +15,8 @@
 #include "model/ScatteredRecords.h"
 
 class COvTraceAdapter;
+class CDC;
+class CView;
 class CQWMapFile;
 class CQWMap;
 class CScatteredTracer;
@@ -101,6 +103,19 @@ public:
     // The whole contour map: its settings dialog, then the outside library on a worker.
     // 1 once the worker was started (it decides the map's outcome), 0 when refused.
     int TraceContour();
+    // The single stages of the outside library, each with its own dialog: a network saved
+    // under a name, a property grid interpolated on a saved network, the contours and fills
+    // of a saved property grid. 1 once the worker was started, 0 when refused or cancelled.
+    // The result is registered by COvTraceAdapter::FinishStage once the worker has ended.
+    int OnlyCreateTriNet();
+    int OnlyInterploate();
+    int OnlyContourLineFill();
+    // The formula calculator over the saved property grids; always 1.
+    int OnlyPropCalculate();
+    // Draws the adapter's last network (triangles, the first corner's value) and the
+    // polylines the library reported as problems, through map's view translation. The view
+    // argument is not used.
+    void DrawOvmesh(CDC* dc, CView* view, CQWMap* map);
 
     // Hands the "Boundary" layer's outlines (after offering the default rectangle when the
     // layer is empty) and, with useFault, the "Fault" layer's footwall lines and fault blocks
