@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "platform/ui/AnswersFile.h"
@@ -47,6 +48,9 @@ public:
     bool SelectFillStyle(QWLOGBRUSH& brush, std::string_view title) override;
     bool SelectFont(QWLOGFONT& font, std::string_view title) override;
 
+    // The answer of an OK/Cancel question without an answer line, from now on.
+    void SetOkCancelDefault(int result);
+
 private:
     struct Bar {
         int window = 0;
@@ -69,6 +73,9 @@ private:
     AnswersFile m_answers;
     Bar m_bar;
     WindowId m_capture = 0;
+    // Dialogs shown already: only a first showing runs on remembered values without an
+    // answer, so a dialog that its caller shows again and again cannot loop for ever.
+    std::set<int> m_shownDialogs;
 };
 
 // The command-line host's set-up: console services on the error stream (a terminal when it
