@@ -116,6 +116,11 @@ public:
     // polylines the library reported as problems, through map's view translation. The view
     // argument is not used.
     void DrawOvmesh(CDC* dc, CView* view, CQWMap* map);
+    // Checks the "Boundary" and then the "Fault" layer's outlines, selecting what is wrong;
+    // 1 when a problem was found. Clears the data set first.
+    int CheckBorder();
+    // Replaces the "Fault" layer's polylines by standardised outlines; 0. Keeps the data set.
+    int FaultPolygonSmt();
 
     // Hands the "Boundary" layer's outlines (after offering the default rectangle when the
     // layer is empty) and, with useFault, the "Fault" layer's footwall lines and fault blocks

@@ -110,6 +110,7 @@ void COvTraceAdapter::ClearLibraryData() {
     m_faultIndexes.clear();
     m_reverseFaultIndexes.clear();
     m_highestStepIndex = 0;
+    m_barrierCount = 0;
 }
 
 double COvTraceAdapter::MatchTolerance(double gridStep) {
@@ -220,7 +221,22 @@ void COvTraceAdapter::AddReverseFaultPair(const std::vector<QWPOINT>& first, con
     m_reverseFaults.emplace_back(ToLibraryLine(first), ToLibraryLine(second));
 }
 
+bool GetFaultBlockWalls(CQWObject* object, FAULTBLOCKWALLS& out) {
+    auto* block = dynamic_cast<CQWObjectBlock*>(object);
+    if (!block) return false;
+    auto* fill = dynamic_cast<CQWObjectFill*>(block->GetObjectByTypeName(FAULT_POLYGON_TYPE_NAME));
+    CQWFillBoundary* boundary = fill ? fill->GetBoundary(0) : nullptr;
+    if (!boundary || boundary->GetObjectCount() < 2) return false;
+    out.wall0 = boundary->GetObjectG(0);
+    out.wall1 = boundary->GetObjectG(1);
+    if (!out.wall0 || !out.wall1) return false;
+    const CQWProperty* normal = block->GetProperty("正断层");
+    out.normal = !normal || normal->GetBoolValue();
+    return true;
+}
+
 int COvTraceAdapter::SetupBorders(CScatteredTracer*) {
+    if (!m_strNullValue.empty() && GetAbsenceMode() == AbsenceMode::Blank) BuildBlankBarriers();
     CQWMap* map = ActiveMap();
     CQWLayer* layer = map ? map->GetLayer(m_strFaultLayer) : nullptr;
     if (!layer || !m_bUseFault) return 1;
@@ -243,18 +259,13 @@ int COvTraceAdapter::SetupBorders(CScatteredTracer*) {
             }
             continue;
         }
-        auto* block = dynamic_cast<CQWObjectBlock*>(object);
-        if (!block) continue;
-        auto* fill = dynamic_cast<CQWObjectFill*>(block->GetObjectByTypeName(FAULT_POLYGON_TYPE_NAME));
-        CQWFillBoundary* boundary = fill ? fill->GetBoundary(0) : nullptr;
-        if (!boundary || boundary->GetObjectCount() < 2) continue;
-        CQWObjectLine* wall0 = boundary->GetObjectG(0);
-        CQWObjectLine* wall1 = boundary->GetObjectG(1);
+        FAULTBLOCKWALLS walls;
+        if (!GetFaultBlockWalls(object, walls)) continue;
+        CQWObjectLine* wall0 = walls.wall0;
+        CQWObjectLine* wall1 = walls.wall1;
         std::vector<QWPOINT> points0, points1;
-        if (!wall0 || !wall1 || !FaultLineToPoints(wall0, points0, 0) || !FaultLineToPoints(wall1, points1, 0))
-            continue;
-        const CQWProperty* normal = block->GetProperty("正断层");
-        if (!normal || normal->GetBoolValue()) {
+        if (!FaultLineToPoints(wall0, points0, 0) || !FaultLineToPoints(wall1, points1, 0)) continue;
+        if (walls.normal) {
             QWPolygonArray polygons;
             check.StandDoubleFault(points1, points0, polygons);
             for (const auto& polygon : polygons) {

@@ -62,7 +62,8 @@ bool COvTraceAdapter::FinishStage() {
                 copy->SetName(m_pendingName);
                 Register(GridManager(), std::move(copy));
             } else {
-                SelectRefusedNetworkFaults();
+                // The problem report stays in the runner's progress object until the next stage.
+                SelectReportedFaults();
             }
             break;
         case PendingStage::Property:
@@ -240,11 +241,6 @@ int COvTraceAdapter::OnlyPropCalculate() {
     CSimplexParserDlg dialog;
     dialog.DoModal();
     return 1;
-}
-
-void COvTraceAdapter::SelectRefusedNetworkFaults() {
-    // SELECT-REPORTED-FAULTS call point: the outline checks select the culprits by the
-    // library's problem report.
 }
 
 // ---- the host's entries ------------------------------------------------------------------
