@@ -66,8 +66,12 @@ int CDlgInterploate::OnInitDialog() {
     if (CTriangleGridManager* grids = CGeneralDataManager::Instance()->GetGridDataManager()) {
         const int count = grids->GetGridCount();
         for (int i = 0; i < count; ++i) networks.AddString(grids->GetGridName(i));
-        // The network the last network dialog named.
-        if (count > 0) SelectRememberedName(networks, c.strGridName);
+        // The network the last network dialog named; the first when that name is not listed,
+        // so that OK does not call an existing network missing.
+        if (count > 0) {
+            networks.SetCurSel(0);
+            SelectRememberedName(networks, c.strGridName);
+        }
     }
     return 1;
 }
