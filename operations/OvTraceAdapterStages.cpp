@@ -111,6 +111,9 @@ int COvTraceAdapter::OnlyCreateTriNet() {
     if (config.bUseOrigionPt) {
         SetDataSourceA(config.strCurFieldA, config.iCurUnitA);
         SetDataSourceB(config.bUseB, config.strCurFieldB, config.iCurUnitB);
+        // The remembered missing-value settings: a fresh adapter holds none, and without
+        // them "leave blank" would never fence its points off.
+        SetMissingValue(config.iSelDealNull, config.strSubValue, config.strNullValue);
         if (!FillScatteredData()) {
             AfxMessageBox(kLoadFailed);
             return 0;
