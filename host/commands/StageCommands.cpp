@@ -21,6 +21,8 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/mapdoc/AtomicFile.h"
 #include "platform/mapdoc/Map.h"
+#include "platform/mapdoc/MapLayer.h"
+#include "platform/mapdoc/MapObject.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapPainter.h"
 #include "platform/mapdoc/SvgCanvas.h"
@@ -99,6 +101,18 @@ void DrawNetworkPicture(CScatteredData& data, CQWMapFile& doc, const std::string
     }
     WriteFileAtomically(path, svg, "picture");
     std::cout << "network picture: " << path << "\n";
+}
+
+// After a refused network: the faults the library named, which the run selected.
+void ReportSelectedFaults(const CQWMapFile& doc) {
+    auto lock = doc.Lock();
+    const CQWMap* map = doc.GetActiveMap();
+    const CQWLayer* faults = map ? map->GetLayer("Fault") : nullptr;
+    if (!faults || faults->GetSelectedObjects().empty()) return;
+    std::cerr << "zelmap: faults selected as the cause:";
+    for (const CQWObject* fault : faults->GetSelectedObjects())
+        std::cerr << " \"" << (fault->GetName().empty() ? "(unnamed)" : fault->GetName()) << "\"";
+    std::cerr << "\n";
 }
 
 // ---- the formula calculator's run from the command line --------------------------------
@@ -228,6 +242,7 @@ ZELMAP_COMMAND({"net", "build the triangulated network of a project's map and sa
                         if (!meshSvg->empty() && data.GetOvTraceAdapter()->GetTracerUser()->GetLastResult() != 0)
                             DrawNetworkPicture(data, *project.map, *meshSvg);
                         if (outcome.done) SaveStore(project, "network", CContourConfig::Instance()->strGridName);
+                        else ReportSelectedFaults(*project.map);
                         return FinishMapRun(project, *args, outcome.done, outcome.why);
                     });
                 }});
