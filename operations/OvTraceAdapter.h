@@ -14,6 +14,7 @@
 #include "platform/framework/QWTypes.h"
 #include "platform/meshline/Meshline.h"
 
+class CContourConfig;
 class COvTracerUser;
 class CQWObject;
 class CQWObjectLine;
@@ -197,3 +198,12 @@ private:
     std::string m_pendingName;                    // the name to register the result under
     std::unique_ptr<CTriangleGrid> m_pendingGrid;  // the property grid being made or contoured
 };
+
+// The data set's embedded adapter set up for a host operation on the data set's map and well
+// database; null, after the message, while its worker runs (the worker reads the data set and
+// the adapter's input). `clear` empties the data set first.
+COvTraceAdapter* SetUpOvTraceAdapter(CScatteredData& data, bool clear = true);
+
+// The contour stage's parameters from the configuration: labels, decimals, levels, grid and
+// line step, steps and label font.
+void FillContourTraceParameters(const CContourConfig& config, TRACE_PARA& parameters);

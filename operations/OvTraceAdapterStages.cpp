@@ -206,17 +206,7 @@ int COvTraceAdapter::OnlyContourLineFill() {
             }
         }
         if (refused) continue;
-        TRACE_PARA& p = m_traceParam;
-        p.bLabel = 1;
-        p.dStartDistance = static_cast<double>(config.iBeginPos);
-        p.dLabelDistance = static_cast<double>(config.iInterval);
-        p.iDotCount = config.iDotCount;
-        p.dStartValue = config.dStartValue;
-        p.dStopValue = config.dStopValue;
-        p.dLineStep = config.dLineStep;
-        p.StepValue = config.StepValue;
-        p.LabelFont = config.LabelFont;
-        p.dGridStep = config.dGridStep;
+        FillContourTraceParameters(config, m_traceParam);
         SetOutputLayerNames(config.strCurLineLayer, config.strCurFillLayer);
         CopyContourValues();
         const CTriangleGrid* property = PropManager()->GetGrid(dialog.m_nPropIndex);
@@ -248,50 +238,25 @@ int COvTraceAdapter::OnlyPropCalculate() {
 
 // ---- the host's entries ------------------------------------------------------------------
 
-namespace {
-
-// The data set's adapter set up for a stage; null (the message shown) while a worker runs,
-// since the worker reads this data set and the adapter's input.
-COvTraceAdapter* PrepareAdapter(CScatteredData& data, CQWMapFile* map, CWellDataManager* wells) {
-    COvTraceAdapter* adapter = data.GetOvTraceAdapter();
-    if (adapter->GetTracerUser()->IsBusy()) {
-        AfxMessageBox(TRACE_BUSY_MESSAGE, MB_OK);
-        return nullptr;
-    }
-    data.Clear();
-    adapter->SetMapFile(map);
-    adapter->SetWellDataManager(wells);
-    adapter->SetScatteredData(&data);
-    adapter->SetLayerNames("Well", "Fault", "Boundary");
-    return adapter;
-}
-
-}  // namespace
-
 int CScatteredData::OnlyCreateTriNet() {
-    COvTraceAdapter* adapter = PrepareAdapter(*this, m_pMapFile, m_pWellDataManager);
+    COvTraceAdapter* adapter = SetUpOvTraceAdapter(*this);
     return adapter ? adapter->OnlyCreateTriNet() : 0;
 }
 
 int CScatteredData::OnlyInterploate() {
-    COvTraceAdapter* adapter = PrepareAdapter(*this, m_pMapFile, m_pWellDataManager);
+    COvTraceAdapter* adapter = SetUpOvTraceAdapter(*this);
     return adapter ? adapter->OnlyInterploate() : 0;
 }
 
 int CScatteredData::OnlyContourLineFill() {
-    COvTraceAdapter* adapter = PrepareAdapter(*this, m_pMapFile, m_pWellDataManager);
+    COvTraceAdapter* adapter = SetUpOvTraceAdapter(*this);
     return adapter ? adapter->OnlyContourLineFill() : 0;
 }
 
 int CScatteredData::OnlyPropCalculate() {
+    // The calculator reads no input of the adapter: a running worker is no reason to refuse,
+    // only to leave the adapter and the data set alone.
     COvTraceAdapter* adapter = GetOvTraceAdapter();
-    // The calculator reads no input of the adapter: a running worker is no reason to refuse.
-    if (!adapter->GetTracerUser()->IsBusy()) {
-        Clear();
-        adapter->SetMapFile(m_pMapFile);
-        adapter->SetWellDataManager(m_pWellDataManager);
-        adapter->SetScatteredData(this);
-        adapter->SetLayerNames("Well", "Fault", "Boundary");
-    }
+    if (!adapter->GetTracerUser()->IsBusy()) SetUpOvTraceAdapter(*this);
     return adapter->OnlyPropCalculate();
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/ConsoleServices.h"
 #include "platform/welldb/WellDataManager.h"
 #include "resources/DialogTemplates.h"
+#include "tests/support/ProcessStores.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -43,25 +44,13 @@ double Area(const std::vector<FLOATPOINT>& ring) {
 class StageCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AfxSetWorkPath((dir / "work").string());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        res::InstallDialogTemplates();
         host::Project project = host::CreateDemoProject(dir / "demo");
         mapPath = project.mapPath.string();
         dbPath = project.dbPath.string();
         std::string message;
         ASSERT_TRUE(host::SetDemoSettings(project, message)) << message;
     }
-    void TearDown() override {
-        ui::SetServices(nullptr);
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        AfxSetWorkPath({});
-    }
+    void TearDown() override { ui::SetServices(nullptr); }
 
     // Runs one zelmap command as main would, on console services with these answers;
     // what the console and the standard streams said goes to `said`.
@@ -104,6 +93,7 @@ protected:
     }
 
     TempFolder dir;
+    zeltest::ProcessStores stores{dir / "work"};
     std::string mapPath, dbPath;
     std::ostringstream console;
     std::string said;

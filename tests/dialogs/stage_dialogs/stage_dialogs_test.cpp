@@ -15,6 +15,7 @@
 #include "platform/welldb/WellDataManager.h"
 #include "platform/welldb/WellDatabaseWriter.h"
 #include "resources/DialogTemplates.h"
+#include "tests/support/ProcessStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -63,12 +64,6 @@ CONTOURSTEPVALUE Step(double value, COLORREF fill, BYTE fillFlag) {
 class StageDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AfxSetWorkPath(work.Path());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        res::InstallDialogTemplates();
         const std::string db = (work / "wells.db").string();
         {
             CWellDatabaseWriter w(db);
@@ -86,13 +81,6 @@ protected:
         config->iCurUnitA = -1;
         config->bUseB = 0;
     }
-    void TearDown() override {
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        AfxSetWorkPath({});
-    }
     static void Extent(CDlgContourNet& d, double x0, double x1, double y0, double y1) {
         d.m_dMinX = x0;
         d.m_dMaxX = x1;
@@ -104,6 +92,7 @@ protected:
     CTriangleGridManager* Properties() { return CGeneralDataManager::Instance()->GetPropDataManager(); }
 
     TempFolder work;
+    zeltest::ProcessStores stores{work.Path()};
     zeltest::ScriptedUi ui;
     CContourConfig* config = nullptr;
 };

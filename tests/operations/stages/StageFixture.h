@@ -27,6 +27,7 @@
 #include "platform/welldb/WellDataManager.h"
 #include "platform/welldb/WellDatabaseWriter.h"
 #include "resources/DialogTemplates.h"
+#include "tests/support/ProcessStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,12 +45,6 @@ inline CQWObjectPolyline* Line(std::vector<std::pair<double, double>> points, in
 class StageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AfxSetWorkPath(work.Path());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        res::InstallDialogTemplates();
         const std::string db = (work / "field.db").string();
         {
             CWellDatabaseWriter w(db);
@@ -95,11 +90,6 @@ protected:
     }
     void TearDown() override {
         Adapter().GetTracerUser()->WaitForWorker();
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        AfxSetWorkPath({});
     }
 
     COvTraceAdapter& Adapter() { return *data.GetOvTraceAdapter(); }
@@ -121,6 +111,7 @@ protected:
     }
 
     TempFolder work;
+    zeltest::ProcessStores stores{work.Path()};
     zeltest::ScriptedUi ui;
     CQWMapFile mapFile;
     CScatteredData data;
