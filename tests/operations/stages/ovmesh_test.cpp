@@ -96,6 +96,9 @@ TEST_F(OvmeshTest, DrawingWhileTheNetworkWorkerRunsReadsWholeStates) {
     // Built again and again while the view draws: each drawing sees the network and the
     // reported polylines either before or after a worker's write (checked by the thread
     // sanitizer when built with it).
+    // The view and the operations share the user-interface thread in the host, which makes
+    // the data set's adapter on first use; here it is made before the painter starts.
+    Adapter();
     std::atomic<bool> stop{false};
     std::thread painter([&] {
         while (!stop) {
