@@ -28,7 +28,7 @@
 #include "platform/mapdoc/SvgCanvas.h"
 #include "platform/style/DeviceContext.h"
 #include "platform/ui/ConsoleServices.h"
-#include "platform/ui/Services.h"
+#include "platform/ui/ForwardingServices.h"
 #include "platform/welldb/WellDataManager.h"
 #include "resources/DialogTemplates.h"
 
@@ -127,12 +127,12 @@ struct CalculatorRequest {
 
 // Passes everything to the console, but runs the calculator's dialog with the command's
 // request when there is one, and notes its messages and its test result.
-class CalculatorServices : public ui::Services {
+class CalculatorServices : public ui::ForwardingServices {
 public:
     static constexpr std::string_view kCompletion = "计算完成";
 
     CalculatorServices(std::shared_ptr<ui::Services> inner, CalculatorRequest request)
-        : m_inner(std::move(inner)), m_request(std::move(request)) {}
+        : ForwardingServices(std::move(inner)), m_request(std::move(request)) {}
 
     std::vector<std::string> messages;  // refusals shown while the calculator was open
     std::optional<std::string> testResult;
@@ -141,13 +141,13 @@ public:
     int MessageBox(std::string_view text, ui::Buttons buttons) override {
         // The completion report is the one message that is no refusal.
         if (m_inCalculator && text.substr(0, kCompletion.size()) != kCompletion) messages.emplace_back(text);
-        return m_inner->MessageBox(text, buttons);
+        return Inner().MessageBox(text, buttons);
     }
     int RunModal(CDialog& dialog) override {
-        if (dialog.GetTemplateId() != res::IDD_FORMULA_CALCULATOR) return m_inner->RunModal(dialog);
+        if (dialog.GetTemplateId() != res::IDD_FORMULA_CALCULATOR) return Inner().RunModal(dialog);
         m_inCalculator = true;
         if (!m_request.Given()) {
-            result = m_inner->RunModal(dialog);
+            result = Inner().RunModal(dialog);
         } else {
             dialog.BeginModal();
             bool given = false;
@@ -156,36 +156,18 @@ public:
                     if (std::exchange(given, true)) return std::nullopt;
                     return Round();
                 },
-                [&](const std::string& why) { m_inner->MessageBox(why + "; cancelled", ui::Buttons::Ok); });
+                [&](const std::string& why) { Inner().MessageBox(why + "; cancelled", ui::Buttons::Ok); });
         }
         m_inCalculator = false;
         return result;
     }
-    void SetCursor(ui::Cursor cursor) override { m_inner->SetCursor(cursor); }
-    void ProgressOpen(int window, std::string_view title) override { m_inner->ProgressOpen(window, title); }
-    void ProgressTitle(int window, std::string_view title) override { m_inner->ProgressTitle(window, title); }
-    void ProgressMaximum(int window, int maximum) override { m_inner->ProgressMaximum(window, maximum); }
-    void ProgressPosition(int window, int position) override { m_inner->ProgressPosition(window, position); }
-    void ProgressClose(int window) override { m_inner->ProgressClose(window); }
     bool RunFileDialog(const ui::FileDialogRequest& request, std::string& path) override {
         if (m_inCalculator && !m_request.fkt.empty() && request.open) {
             path = m_request.fkt;
             return true;
         }
-        return m_inner->RunFileDialog(request, path);
+        return Inner().RunFileDialog(request, path);
     }
-    unsigned TrackPopupMenu(const std::vector<ui::MenuItem>& items, POINT screen) override {
-        return m_inner->TrackPopupMenu(items, screen);
-    }
-    ui::WindowId SetCapture(ui::WindowId window) override { return m_inner->SetCapture(window); }
-    void ReleaseCapture() override { m_inner->ReleaseCapture(); }
-    ui::WindowId GetCapture() override { return m_inner->GetCapture(); }
-    std::string GetUserName() override { return m_inner->GetUserName(); }
-    bool SelectLineStyle(QWLOGPEN& pen, std::string_view title) override { return m_inner->SelectLineStyle(pen, title); }
-    bool SelectFillStyle(QWLOGBRUSH& brush, std::string_view title) override {
-        return m_inner->SelectFillStyle(brush, title);
-    }
-    bool SelectFont(QWLOGFONT& font, std::string_view title) override { return m_inner->SelectFont(font, title); }
 
 private:
     ui::DialogRound Round() {
@@ -205,7 +187,6 @@ private:
         return round;
     }
 
-    std::shared_ptr<ui::Services> m_inner;
     CalculatorRequest m_request;
     bool m_inCalculator = false;
 };
