@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "platform/style/DeviceContext.h"
 #include "platform/style/RecordingCanvas.h"
@@ -93,30 +91,24 @@ TEST_F(OvmeshTest, AReportedPolylineOfNPointsIsNMinusOneSegments) {
 }
 
 TEST_F(OvmeshTest, DrawingWhileTheNetworkWorkerRunsReadsWholeStates) {
-    // Built again and again while the view draws: each drawing sees the network and the
-    // reported polylines either before or after a worker's write (checked by the thread
-    // sanitizer when built with it).
-    // The view and the operations share the user-interface thread in the host, which makes
-    // the data set's adapter on first use; here it is made before the painter starts.
-    Adapter();
-    std::atomic<bool> stop{false};
-    std::thread painter([&] {
-        while (!stop) {
-            CRecordingCanvas canvas;
-            CDC dc(canvas);
-            auto lock = mapFile.Lock();
-            data.DrawOvmesh(&dc, nullptr, Map());
-        }
-    });
+    // The view paints on the thread that started the stage while its worker fills the
+    // network and the reported polylines: each drawing sees them before or after a write
+    // (checked by the thread sanitizer when built with it).
+    int drawings = 0;
     for (int run = 0; run < 5; ++run) {
         CContourConfig::Instance()->strGridName = "Net" + std::to_string(run);
         ui->AnswerDialog(res::IDD_CONTOUR_NET).Set("6516", "50").Press(IDOK);
         ASSERT_EQ(data.OnlyCreateTriNet(), 1);
-        while (Adapter().GetTracerUser()->IsBusy()) std::this_thread::yield();
+        do {
+            CRecordingCanvas canvas;
+            CDC dc(canvas);
+            auto lock = mapFile.Lock();
+            data.DrawOvmesh(&dc, nullptr, Map());
+            ++drawings;
+        } while (Adapter().GetTracerUser()->IsBusy());
         EXPECT_EQ(Finish(), 2);
     }
-    stop = true;
-    painter.join();
+    EXPECT_GE(drawings, 5);
     EXPECT_EQ(Networks()->GetGridCount(), 5);
 }
 
