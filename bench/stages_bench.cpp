@@ -1,6 +1,6 @@
 // The network view drawn onto the SVG canvas, and the single stages (network, interpolation,
 // contours and fills) beside the same stages inside the whole contour map.
-// Default sizes are short; `--big` adds the 2e6-triangle view and the 1e5 and 1e6-point stages.
+// Default sizes are short; `--big` adds the 2e6-triangle view and the 1e6-point stages.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -92,7 +92,6 @@ struct StageField {
         for (int k = 0; k < n; ++k) {
             const double x = u(rng), y = u(rng), v = std::sin(x / side * 6) + std::cos(y / side * 5);
             data.SetPoint(k, x, y);
-            data.GetPointBuf()[k].kind = SPK_ORIGIN;
             data.SetData(k, 0, v);
         }
         adapter->CopyDataPoints();
@@ -158,8 +157,8 @@ int main(int argc, char** argv) {
     if (big) draw->Arg(1000);
     for (auto* b : {benchmark::RegisterBenchmark("BM_SingleStages", BM_SingleStages),
                     benchmark::RegisterBenchmark("BM_WholeContourMap", BM_WholeContourMap)}) {
-        b->ArgName("points")->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
-        if (big) b->Arg(100000)->Arg(1000000);
+        b->ArgName("points")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+        if (big) b->Arg(1000000);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
