@@ -236,10 +236,17 @@ bool GetFaultBlockWalls(CQWObject* object, FAULTBLOCKWALLS& out) {
 }
 
 int COvTraceAdapter::SetupBorders(CScatteredTracer*) {
+    LoadFaultLayer();
+    // Built once the faults are known, so that no barrier crosses one; they still go ahead
+    // of the fault layer's lines in the fault input.
     if (!m_strNullValue.empty() && GetAbsenceMode() == AbsenceMode::Blank) BuildBlankBarriers();
+    return 1;
+}
+
+void COvTraceAdapter::LoadFaultLayer() {
     CQWMap* map = ActiveMap();
     CQWLayer* layer = map ? map->GetLayer(m_strFaultLayer) : nullptr;
-    if (!layer || !m_bUseFault) return 1;
+    if (!layer || !m_bUseFault) return;
     auto lock = m_pMapFile ? m_pMapFile->Lock() : std::unique_lock<std::recursive_mutex>();
 
     CProgressMess progress;
@@ -287,7 +294,6 @@ int COvTraceAdapter::SetupBorders(CScatteredTracer*) {
     m_faultIndexes.insert(m_faultIndexes.end(), m_reverseFaultIndexes.begin(), m_reverseFaultIndexes.end());
     progress.SetText("断层加载完毕");
     progress.Close();
-    return 1;
 }
 
 void COvTraceAdapter::CopyContourValues() {

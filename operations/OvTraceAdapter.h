@@ -93,8 +93,9 @@ public:
     // Drops every entry that repeats an earlier one; the first occurrences keep their order.
     static void RemoveDuplicates(std::vector<CQWObject*>& objects);
 
-    // Fences every blank point of the data set off with a barrier polygon in the fault input,
-    // then removes the blank points from the data set (BlankBarriers.cpp).
+    // Fences every blank point of the data set off with a barrier polygon, put ahead of the
+    // fault lines already loaded and kept clear of them and of the boundary, then removes
+    // the blank points from the data set (BlankBarriers.cpp).
     void BuildBlankBarriers();
     // The number of fault-line entries ahead of the fault layer's: the barriers.
     int GetBarrierCount() const { return m_barrierCount; }
@@ -185,6 +186,8 @@ protected:
     int m_barrierCount = 0;                   // barrier entries at the head of the fault lines
 
 private:
+    // The fault layer's polylines and blocks into the fault input (when faults are used).
+    void LoadFaultLayer();
     // The data points that may go to the library: valid or appended, with a real value.
     template <class F>
     void ForEachLibraryPoint(F&& f) const;

@@ -108,6 +108,24 @@ private:
     CProgressMess m_progress;
 };
 
+// Makes the named layer the map's selected one and looks it up; null with the message to
+// show when it is missing or holds nothing. `clear` empties its selection first.
+CQWLayer* CheckedLayer(CQWMap* map, const std::string& name, bool clear, const char* missing, const char* empty,
+                       const char*& message) {
+    if (map) map->SetSelectedLayer(name);
+    CQWLayer* layer = map ? map->GetLayer(name) : nullptr;
+    if (!layer) {
+        message = missing;
+        return nullptr;
+    }
+    if (clear) layer->SetSelectedObject(nullptr);
+    if (layer->GetObjectCount() == 0) {
+        message = empty;
+        return nullptr;
+    }
+    return layer;
+}
+
 }  // namespace
 
 void COvTraceAdapter::RemoveDuplicates(std::vector<CQWObject*>& objects) {
@@ -130,17 +148,9 @@ int COvTraceAdapter::CheckBoundaries() {
     const char* message = nullptr;
     int result = 0;
     {
-        CQWMap* map = ActiveMap();
         auto lock = m_pMapFile ? m_pMapFile->Lock() : std::unique_lock<std::recursive_mutex>();
-        if (map) map->SetSelectedLayer(m_strBoundaryLayer);
-        CQWLayer* layer = map ? map->GetLayer(m_strBoundaryLayer) : nullptr;
-        if (!layer) {
-            message = kNoBoundaryLayer;
-        } else {
-            layer->SetSelectedObject(nullptr);
-            if (layer->GetObjectCount() == 0) message = kNoBoundary;
-        }
-        if (!message) {
+        CQWLayer* layer = CheckedLayer(ActiveMap(), m_strBoundaryLayer, true, kNoBoundaryLayer, kNoBoundary, message);
+        if (layer) {
             struct Boundary {
                 CQWObject* object;
                 std::vector<QWPOINT> points;
@@ -207,17 +217,9 @@ int COvTraceAdapter::CheckFaults() {
     const char* message = nullptr;
     int result = 0;
     {
-        CQWMap* map = ActiveMap();
         auto lock = m_pMapFile ? m_pMapFile->Lock() : std::unique_lock<std::recursive_mutex>();
-        if (map) map->SetSelectedLayer(m_strFaultLayer);
-        CQWLayer* layer = map ? map->GetLayer(m_strFaultLayer) : nullptr;
+        CQWLayer* layer = CheckedLayer(ActiveMap(), m_strFaultLayer, true, kNoFaultLayer, kNoFault, message);
         if (!layer) {
-            message = kNoFaultLayer;
-        } else {
-            layer->SetSelectedObject(nullptr);
-            if (layer->GetObjectCount() == 0) message = kNoFault;
-        }
-        if (message) {
             lock = {};
             AfxMessageBox(message, MB_OK);
             return 0;
@@ -377,15 +379,9 @@ int COvTraceAdapter::CheckFaults() {
 int COvTraceAdapter::StandardiseFaults() {
     const char* message = nullptr;
     {
-        CQWMap* map = ActiveMap();
         auto lock = m_pMapFile ? m_pMapFile->Lock() : std::unique_lock<std::recursive_mutex>();
-        if (map) map->SetSelectedLayer(m_strFaultLayer);
-        CQWLayer* layer = map ? map->GetLayer(m_strFaultLayer) : nullptr;
-        if (!layer)
-            message = kNoFaultLayer;
-        else if (layer->GetObjectCount() == 0)
-            message = kNoFault;
-        if (!message) {
+        CQWLayer* layer = CheckedLayer(ActiveMap(), m_strFaultLayer, false, kNoFaultLayer, kNoFault, message);
+        if (layer) {
             // New outlines must stay as they are drawn: a smoothing layer would round them.
             layer->SetSmooth(0);
             LocalProgress progress;
@@ -393,9 +389,14 @@ int COvTraceAdapter::StandardiseFaults() {
             progress->Start(count, 1, "断层处理");
             CFaultBorderCheck check;
             std::vector<std::unique_ptr<CQWObjectPolyline>> made;
-            auto newLine = [&](const CQWPolygon& polygon, int closed) {
+            // The replacement keeps the fault's name, type and pen: they are the user's, and
+            // the outline is all that standardising changes.
+            auto newLine = [&](const CQWObjectPolyline& from, const CQWPolygon& polygon, int closed) {
                 std::unique_ptr<CQWObjectPolyline> line(
                     static_cast<CQWObjectPolyline*>(AfxGetObjectFactory()->CreateObject("CQWObjectPolyline")));
+                line->SetName(from.GetName());
+                line->SetTypeName(from.GetTypeName());
+                line->SetLogPen(from.GetLogPen());
                 line->SetLayer(layer);
                 line->AddPoint(polygon.GetPointArray(), polygon.GetPointCount());
                 line->NoSmoothLine();
@@ -419,13 +420,13 @@ int COvTraceAdapter::StandardiseFaults() {
                 if (line->GetClose()) {
                     QWPolygonArray polygons;
                     if (check.StandPolygonFault(points, polygons)) {
-                        for (const auto& polygon : polygons) newLine(*polygon, 1);
+                        for (const auto& polygon : polygons) newLine(*line, *polygon, 1);
                         replaced = !polygons.empty();
                     }
                 } else {
                     CQWPolygon polygon;
                     if (check.StandPolylneFault(points, polygon)) {
-                        newLine(polygon, 0);
+                        newLine(*line, polygon, 0);
                         replaced = true;
                     }
                 }

@@ -72,7 +72,12 @@ TEST_F(StandardiseTest, ShortFaultsStayAndOnlyAPointlikeOneGoes) {
 TEST_F(StandardiseTest, LongOpenFaultsAreReplacedLastObjectFirst) {
     zeltest::ScriptedUi ui;
     CQWLayer* layer = Layer("Fault");
-    layer->AddObject(Polyline({{0, 0}, {10, 1}, {20, 0}, {30, 1}, {40, 0}}, 0, "first"));
+    CQWObjectPolyline* first = Polyline({{0, 0}, {10, 1}, {20, 0}, {30, 1}, {40, 0}}, 0, "first");
+    first->SetTypeName("断层线");
+    QWLOGPEN pen;
+    pen.lopnColor = pen.lopnColor2 = RGB(200, 0, 0);
+    first->SetLogPen(pen);
+    layer->AddObject(first);
     layer->AddObject(Polyline({{0, 50}, {10, 51}, {20, 50}, {30, 51}}, 0, "second"));
     EXPECT_EQ(adapter.FaultPolygonSmt(), 0);
     ASSERT_EQ(layer->GetObjectCount(), 2);
@@ -84,6 +89,10 @@ TEST_F(StandardiseTest, LongOpenFaultsAreReplacedLastObjectFirst) {
     EXPECT_EQ(a->GetClose(), 0);
     EXPECT_EQ(a->GetSmooth(), 0);
     EXPECT_EQ(PointsOf(b).size(), 5u);
+    EXPECT_EQ(a->GetName(), "second");  // name, type and pen go with the new outline
+    EXPECT_EQ(b->GetName(), "first");
+    EXPECT_EQ(b->GetTypeName(), "断层线");
+    EXPECT_EQ(b->GetLogPen().lopnColor, RGB(200, 0, 0));
 }
 
 TEST_F(StandardiseTest, OnlyBlocksKeepEverythingButTheSmoothingSwitch) {
