@@ -168,15 +168,14 @@ protected:
     // How BuildNetwork builds a network; the base's CreateTriangle uses the defaults.
     struct NETWORKBUILD {
         const char* switches = "pzn";
-        bool skipAppendedPoints = false;  // leave the virtual wells out
-        bool quietRefusedHoles = false;   // a closed inner border the triangulation refuses: no message
+        // The points to triangulate; null: the data set's valid points.
+        const std::vector<REAL_POINT>* input = nullptr;
         // Pass over a boundary the triangulation cannot take (fewer than two nodes, a closed
         // one of two) without a message.
         bool quietBorders = false;
-        // The points to triangulate in place of the data set's valid points; null: those.
-        const std::vector<REAL_POINT>* input = nullptr;
-        // Boundaries are flattened at this step; the cell width when it is not positive.
-        double flattenStep = 0;
+        double flattenStep = 0;  // boundaries flattened at this step; the cell width when not positive
+        bool skipAppendedPoints = false;  // leave the virtual wells out
+        bool quietRefusedHoles = false;   // a closed inner border the triangulation refuses: no message
         // Open lines that place points but cut no edge link; an output point on line l
         // becomes the data-set row placeFreeLinePoint(point, l) returns.
         std::vector<std::vector<REAL_POINT>> freeLines;

@@ -68,7 +68,7 @@ double Hausdorff(const std::vector<std::pair<FLOATPOINT, FLOATPOINT>>& a, const 
 class DataContourTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        stores = std::make_unique<zeltest::HostStores>(dir / "work");
+        stores = std::make_unique<zeltest::HostStoresGuard>(dir / "work");
         CTrianglePointTable::ResetInstance();
     }
     void TearDown() override {
@@ -89,7 +89,7 @@ protected:
         return 0;
     }
     TempFolder dir;
-    std::unique_ptr<zeltest::HostStores> stores;
+    std::unique_ptr<zeltest::HostStoresGuard> stores;
     zeltest::ScriptedUi ui;
 };
 

@@ -30,8 +30,11 @@ TEST(SvgStyles, PenStylesDrawTheirDashes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         const std::string svg = Stroked(c.style);
-        if (c.dashes) EXPECT_NE(svg.find(std::string("stroke-dasharray=\"") + c.dashes + "\""), std::string::npos) << svg;
-        else EXPECT_EQ(svg.find("stroke-dasharray"), std::string::npos);
+        if (c.dashes) {
+            EXPECT_NE(svg.find(std::string("stroke-dasharray=\"") + c.dashes + "\""), std::string::npos) << svg;
+        } else {
+            EXPECT_EQ(svg.find("stroke-dasharray"), std::string::npos);
+        }
     }
     EXPECT_NE(Stroked(QW_PS_NULL).find("stroke=\"none\""), std::string::npos);
 }
