@@ -5,11 +5,16 @@
 #include <system_error>
 
 #include "model/OptionsFile.h"
+#include "model/PointSearcher.h"
 #include "model/ScatteredData.h"
+#include "platform/framework/AtomicFile.h"
 
 int LibraryAttach() {
     try {
         const std::filesystem::path path = GetOptionsFilePath();
+        // What killed runs left behind: half-written options and search scratch folders.
+        RemoveStaleTemporaries(ResolveWriteTarget(path));
+        CPointSearcher::RemoveStaleScratchFolders();
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
             // Read into a copy: a file that fails half-way must not leave half of its values.

@@ -10,7 +10,8 @@
 
 // Reads the remembered options (CScatteredData::m_option) from the options file when it
 // exists. A missing, unreadable or damaged file leaves the defaults; start-up never fails
-// because of it. Returns 1 (the library is ready).
+// because of it. First removes what killed runs left: temporaries of the options file and
+// search scratch folders of processes that no longer exist. Returns 1 (the library is ready).
 int LibraryAttach();
 
 // Returns 1. Options are saved only on the host's request (SaveLibraryOption).
