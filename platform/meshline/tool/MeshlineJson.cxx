@@ -1,5 +1,6 @@
 #include "platform/meshline/tool/MeshlineJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -74,7 +75,22 @@ MlLine ReadLine(const json& j, const char* what) {
     return line;
 }
 
-int Run(const json& in, json& out) {
+// Nodes a network of that step lays over the boundary's extent (triangles of side `step`).
+double EstimatedNodes(const MlLine& boundary, double step) {
+    if (boundary.empty() || !(step > 0)) return 0;
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const MlPoint& p : boundary) {
+        if (p.size() < 2) continue;
+        minX = std::min(minX, p[0]);
+        maxX = std::max(maxX, p[0]);
+        minY = std::min(minY, p[1]);
+        maxY = std::max(maxY, p[1]);
+    }
+    if (!(maxX >= minX && maxY >= minY)) return 0;
+    return (maxX - minX) * (maxY - minY) / (step * step * std::sqrt(3.0) / 2) + boundary.size();
+}
+
+int Run(const json& in, json& out, double maxNodes) {
     CollectingProgress progress;
     MeshlineProgress() = &progress;
     struct Reset {
@@ -124,7 +140,12 @@ int Run(const json& in, json& out) {
         }
         MlLine boundary = ReadLine(in["boundary"], "boundary");
         for (auto& p : boundary) p.resize(3, 0.0);
-        if (!OvGenerateTriangleNet(faults, reverse, boundary, dataPoints, Number(in, "step"), nodes, lists, triangles))
+        const double step = Number(in, "step");
+        if (const double nodes = EstimatedNodes(boundary, step); !(nodes <= maxNodes)) {
+            throw BadInput("\"step\" " + std::to_string(step) + " would lay about " + std::to_string(nodes) +
+                           " nodes over the boundary, more than " + std::to_string(maxNodes));
+        }
+        if (!OvGenerateTriangleNet(faults, reverse, boundary, dataPoints, step, nodes, lists, triangles))
             return finish(false, "network");
     } else {
         throw BadInput("the input needs \"nodes\" and \"triangles\", or a \"boundary\"");
@@ -165,7 +186,7 @@ int Run(const json& in, json& out) {
 
 }  // namespace
 
-int RunMeshlineJson(const std::string& input, std::string& output, std::string& error) {
+int RunMeshlineJson(const std::string& input, std::string& output, std::string& error, double maxNodes) {
     json in;
     jsonparse::Failure failure;
     if (!jsonparse::Parse(input, in, failure)) {
@@ -175,7 +196,7 @@ int RunMeshlineJson(const std::string& input, std::string& output, std::string& 
     json out;
     int rc = 0;
     try {
-        rc = Run(in, out);
+        rc = Run(in, out, maxNodes);
     } catch (const BadInput& e) {
         error = e.what();
         return 2;

@@ -35,6 +35,8 @@ TEST(MeshlineJson, HostileInputIsRefusedBeforeAnyCall) {
         {"not an object", "[1, 2]", "not an object"},
         {"triangles not a list", "{" + std::string(R"("nodes": [[0,0,0]], "triangles": 7)") + "}", "\"triangles\" expects a list"},
         {"empty", "", "not valid JSON"},
+        {"step tiny for the boundary", R"({"boundary": [[0,0],[10,0],[10,10],[0,999910]], "step": 0.001})",
+         "\"step\" 0.001000 would lay about"},
     };
     for (const Case& c : cases) {
         std::string out, error;
