@@ -59,11 +59,18 @@ std::vector<CommandDefinition> RegisteredCommands() {
     return commands;
 }
 
+void AddDialogOptions(CLI::App& command, GlobalOptions& global) {
+    command.add_option("--answers", global.answers, "answers file for dialogs and questions")->check(CLI::ExistingFile);
+    command.add_option("--record-answers", global.recordAnswers,
+                       "write the answers that reproduce this run (every dialog's values, every question's answer)");
+    command.add_flag("--show-dialogs", global.showDialogs, "print each dialog with its values as it is answered");
+}
+
 void AddProjectOptions(CLI::App& command, ProjectArgs& args, GlobalOptions& global, bool draws) {
     command.add_option("map", args.map, "the map document NAME.map")->required()->check(CLI::ExistingFile);
     command.add_option("--db", args.db, "the project database (default NAME.db beside the map)");
     if (draws) command.add_option("--svg", args.svg, "picture of the map to write");
-    command.add_option("--answers", global.answers, "answers file for dialogs and questions")->check(CLI::ExistingFile);
+    AddDialogOptions(command, global);
 }
 
 Project OpenProjectOf(const ProjectArgs& args) {

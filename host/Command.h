@@ -17,8 +17,14 @@ struct Project;
 // Options every command shares (given before or after the subcommand).
 struct GlobalOptions {
     std::string workPath;
-    std::string answers;
+    std::string answers;        // answers file for the dialogs and questions
+    std::string recordAnswers;  // file that receives the answers that reproduce the run
+    bool showDialogs = false;   // print each dialog as a form when it is answered
+    std::string user;           // the current user name (default: the login name)
 };
+
+// Adds --answers, --record-answers and --show-dialogs to a command that shows dialogs.
+void AddDialogOptions(CLI::App& command, GlobalOptions& global);
 
 // One subcommand: its name, its one line for `zelmap --help`, its place in that list, and
 // `define`, which adds the command's own options to its CLI11 subcommand and returns the
@@ -37,7 +43,7 @@ bool RegisterCommand(CommandDefinition definition);
 std::vector<CommandDefinition> RegisteredCommands();
 
 // The options of a command that works on a project: the map document, its database and a
-// picture to draw. AddProjectOptions also takes --answers at the command's place.
+// picture to draw. AddProjectOptions also takes the dialog options (AddDialogOptions).
 struct ProjectArgs {
     std::string map;
     std::string db;

@@ -70,19 +70,24 @@ void AddDemoFieldToMap(const DEMOFIELD& field, CQWMapFile& doc) {
     CQWLayer* faults = LayerOf(*map, "Fault");
     for (const auto& f : field.faults) faults->AddObject(LineOf(f, false, RGB(200, 0, 0), 4.0f));
 
-    CQWLayer* wells = LayerOf(*map, "Well");
-    for (std::size_t i = 0; i < field.wellNames.size() && i < field.wellHeads.size(); ++i) {
+    std::vector<WellMarker> markers;
+    for (std::size_t i = 0; i < field.wellNames.size() && i < field.wellHeads.size(); ++i)
+        markers.push_back({field.wellNames[i], FLOATPOINT(field.wellHeads[i].x, field.wellHeads[i].y)});
+    AddWellMarkers(*LayerOf(*map, "Well"), markers);
+}
+
+void AddWellMarkers(CQWLayer& layer, const std::vector<WellMarker>& wells) {
+    for (const WellMarker& well : wells) {
         auto* point = new CQWObjectPoint();
-        point->SetName(field.wellNames[i]);
+        point->SetName(well.name);
         point->SetTypeName("井位");
-        point->SetPosition(FLOATPOINT(field.wellHeads[i].x, field.wellHeads[i].y));
-        // Small grey well names and symbols, so the contour labels stay readable.
+        point->SetPosition(well.position);
         QWLOGFONT font;
         font.lfSize = 22.0f;
         font.lfColor = RGB(60, 60, 60);
         point->SetLogFont(font);
         point->SetSymbolSize(6);
-        wells->AddObject(point);
+        layer.AddObject(point);
     }
 }
 

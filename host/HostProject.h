@@ -5,6 +5,11 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "platform/framework/FloatTypes.h"
+
+class CQWLayer;
 class CQWMapFile;
 struct DEMOFIELD;
 
@@ -28,6 +33,14 @@ std::filesystem::path DatabasePathFor(const std::filesystem::path& mapPath);
 // process-wide well database. Raises CFileException naming the file that is missing or
 // unreadable; nothing is changed on disk.
 Project OpenProject(const std::filesystem::path& mapPath, const std::filesystem::path& dbPath = {});
+
+// One well as the "Well" layer shows it: a named point of type "井位" in map coordinates.
+struct WellMarker {
+    std::string name;
+    FLOATPOINT position;
+};
+// Adds the wells as small grey named points, so that the contour labels stay readable.
+void AddWellMarkers(CQWLayer& layer, const std::vector<WellMarker>& wells);
 
 // Puts the field's boundary, faults and wells on the layers "Boundary", "Fault" and "Well"
 // of the document's active map (all in map coordinates).

@@ -1,6 +1,7 @@
 // zelmap: the command-line host of the map-making library.
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -9,18 +10,31 @@
 #include "host/Command.h"
 #include "model/LibraryStartup.h"
 #include "platform/config/WorkPath.h"
+#include "platform/config/XmlConfig.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/ui/ConsoleServices.h"
 #include "platform/ui/Services.h"
 
 namespace {
 
-// Console services on stderr, with the answers file when one is given.
-void InstallConsole(const host::GlobalOptions& options) {
+// Console services on stderr, with the answers file when one is given. The record of the
+// run is opened first of all, so a file that cannot be written stops the run before anything
+// is drawn or saved.
+void InstallConsole(const host::GlobalOptions& options, std::ofstream& record) {
     ui::ConsoleOptions console;
     console.terminal = isatty(STDERR_FILENO) != 0;
+    console.userName = options.user;
+    console.showDialogs = options.showDialogs;
+    console.stopOnBadAnswer = true;
     ui::AnswersFile answers;
     if (!options.answers.empty()) answers = ui::AnswersFile::Load(options.answers);
+    if (!options.recordAnswers.empty()) {
+        record.open(options.recordAnswers, std::ios::binary | std::ios::trunc);
+        if (!record) throw CFileException("cannot write the answers record " + options.recordAnswers);
+        record << "# zelmap answers: each dialog's values when its button was pressed, and each question's answer.\n"
+                  "# Change a value and run the same command with --answers on this file.\n";
+        console.record = &record;
+    }
     ui::SetServices(std::make_shared<ui::ConsoleServices>(std::cerr, console, std::move(answers)));
 }
 
@@ -32,6 +46,7 @@ int main(int argc, char** argv) {
     host::GlobalOptions global;
     app.add_option("--work-path", global.workPath, "folder of the options file Config/ZELMap.xml");
     app.add_option("--answers", global.answers, "answers file for dialogs and questions")->check(CLI::ExistingFile);
+    app.add_option("--user", global.user, "the current user name (default: the login name)");
     app.require_subcommand(0, 1);
 
     struct Defined {
@@ -52,11 +67,20 @@ int main(int argc, char** argv) {
 
     try {
         if (!global.workPath.empty()) AfxSetWorkPath(global.workPath);
-        InstallConsole(global);
+        std::ofstream record;
+        InstallConsole(global, record);
         LibraryAttach();
+        // The options file changes only when the command ends by itself: a run stopped by a
+        // bad answer or a failure leaves it as it was.
+        XML::CzelXmlConfigerFactory::GetInstance()->HoldSaves();
         int rc = 0;
         for (const Defined& d : defined)
             if (*d.command) rc = d.run();
+        std::string error;
+        if (!XML::CzelXmlConfigerFactory::GetInstance()->SaveHeld(error)) {
+            std::cerr << "zelmap: the options file was not saved: " << error << "\n";
+            rc = rc ? rc : 1;
+        }
         LibraryDetach();
         return rc;
     } catch (const CException& e) {

@@ -40,6 +40,7 @@ void CScatteredData::Initialize(int pointCount, int columnCount) {
 }
 
 void CScatteredData::Clear() {
+    if (m_pFaciesTracer || m_pAppendControlPointManager) ClearFaciesMap();
     m_points.clear();
     m_values.clear();
     m_pointSearcher.Clear();

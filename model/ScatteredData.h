@@ -14,6 +14,8 @@
 #include "model/ScatteredDataOption.h"
 #include "model/ScatteredRecords.h"
 
+class CAppendControlPointManager;
+class CFaciesTracer;
 class COvTraceAdapter;
 class CQWMapFile;
 class CQWMap;
@@ -111,6 +113,20 @@ public:
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
 
+    // The facies map: its dialog, whose answers are remembered in m_option (1 confirmed,
+    // 0 cancelled), and the map traced from those remembered settings without a question
+    // (1 drawn; 0 when the source is unusable, the well group is gone, an output layer is an
+    // input layer or the boundary step refused, and then both layers are as they were).
+    int SetupTraceFacies();
+    int TraceFacies();
+    // The virtual wells' display dialog: the circle radius in millimetres; 1 on OK.
+    static int ShowOption();
+    // The facies tracer and the virtual-well editor, owned by the data set.
+    CFaciesTracer* GetFaciesTracer();
+    CAppendControlPointManager* GetAppendControlPointManager();
+    // The active map of the map document; null without one.
+    CQWMap* GetMap() const;
+
     // Process-wide remembered settings of the map operations.
     static CScatteredDataOption m_option;
 
@@ -155,6 +171,18 @@ private:
     bool m_duplicatesStale = false;
     std::uint64_t m_pointGeneration = 0;
     std::uint64_t m_valueGeneration = 0;
+
+    // Saves the virtual wells while the facies network still exists, then forgets both.
+    void ClearFaciesMap();
+    struct FaciesTracerDeleter {
+        void operator()(CFaciesTracer* tracer) const;
+    };
+    struct AppendControlPointManagerDeleter {
+        void operator()(CAppendControlPointManager* manager) const;
+    };
+    std::unique_ptr<CFaciesTracer, FaciesTracerDeleter> m_pFaciesTracer;
+    // After the tracer, so it goes before it: its last save reads the tracer's network.
+    std::unique_ptr<CAppendControlPointManager, AppendControlPointManagerDeleter> m_pAppendControlPointManager;
 
     // Last, so it goes first: its worker reads everything above.
     struct OvTraceAdapterDeleter {

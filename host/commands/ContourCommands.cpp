@@ -26,11 +26,12 @@ ZELMAP_DEMO_SETTINGS({"contour settings", 10, [](Project& project, std::string& 
                       }});
 
 ZELMAP_COMMAND({"demo", "write the synthetic demo field as a project and draw its contour map", 10,
-                [](CLI::App& command, GlobalOptions&) {
+                [](CLI::App& command, GlobalOptions& global) {
                     auto dir = std::make_shared<std::string>("demo-out");
                     auto svg = std::make_shared<std::string>();
                     command.add_option("dir", *dir, "folder of the demo project")->capture_default_str();
                     command.add_option("--svg", *svg, "picture to write (default DIR/field.svg)");
+                    AddDialogOptions(command, global);
                     return std::function<int()>([dir, svg] {
                         Project project = CreateDemoProject(*dir);
                         ProjectArgs args;

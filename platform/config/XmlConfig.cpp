@@ -192,6 +192,15 @@ std::string CzelXmlConfiger::ToString() const {
 }
 
 bool CzelXmlConfiger::Save() {
+    if (m_held) {
+        m_pending = true;
+        m_lastError.clear();
+        return true;
+    }
+    return WriteNow();
+}
+
+bool CzelXmlConfiger::WriteNow() {
     m_lastError.clear();
     Root();  // an empty document is still saved as one root element
     if (m_damaged) {
@@ -227,13 +236,39 @@ std::shared_ptr<CzelXmlConfiger> CzelXmlConfigerFactory::GetConfigerPtr(const st
     full = full.lexically_normal();
     std::lock_guard lock(m_mutex);
     auto& slot = m_documents[full.string()];
-    if (!slot) slot = std::make_shared<CzelXmlConfiger>(full);
+    if (!slot) {
+        slot = std::make_shared<CzelXmlConfiger>(full);
+        slot->m_held = m_hold;
+    }
     return slot;
 }
 
 void CzelXmlConfigerFactory::Reset() {
     std::lock_guard lock(m_mutex);
     m_documents.clear();
+    m_hold = false;
+}
+
+void CzelXmlConfigerFactory::HoldSaves() {
+    std::lock_guard lock(m_mutex);
+    m_hold = true;
+    for (auto& [path, doc] : m_documents) doc->m_held = true;
+}
+
+bool CzelXmlConfigerFactory::SaveHeld(std::string& error) {
+    std::lock_guard lock(m_mutex);
+    m_hold = false;
+    bool all = true;
+    for (auto& [path, doc] : m_documents) {
+        doc->m_held = false;
+        if (!doc->m_pending) continue;
+        doc->m_pending = false;
+        if (!doc->WriteNow() && all) {
+            error = doc->GetLastError();
+            all = false;
+        }
+    }
+    return all;
 }
 
 // ---------------------------------------------------------------- free functions

@@ -73,6 +73,8 @@ public:
     XMLElementPtr FindXMLElementPtr(const char* name) const;
 
     // Writes the document to its path (temporary file, then rename). False with GetLastError().
+    // While saves are held (CzelXmlConfigerFactory::HoldSaves) it only marks the document
+    // for the later SaveHeld and returns true.
     bool Save();
     // Drops unsaved changes and reads the file again; handles taken before become invalid.
     bool Reload();
@@ -93,8 +95,13 @@ private:
     void DropDeepElements();
     pugi::xml_node_struct* Root();
 
+    friend class CzelXmlConfigerFactory;
+    bool WriteNow();
+
     std::filesystem::path m_path;
     std::shared_ptr<DocumentState> m_state;
+    bool m_held = false;     // saves wait for the factory's SaveHeld
+    bool m_pending = false;  // a held save was asked for
     bool m_damaged = false;
     std::string m_lastError;
 };
@@ -109,10 +116,19 @@ public:
         return GetConfigerPtr(std::filesystem::path(path ? path : ""));
     }
 
-    // Forgets every document without saving (tests start each case afresh).
+    // Forgets every document without saving (tests start each case afresh); saves are no
+    // longer held.
     void Reset();
 
+    // Holds every document's saves until SaveHeld: a run that is stopped half-way (a bad
+    // answer) then leaves the options file as it was. Documents made later are held too.
+    void HoldSaves();
+    // Writes the documents whose save was asked for while held, and stops holding. False,
+    // with the first failure in `error`, when one could not be written.
+    bool SaveHeld(std::string& error);
+
 private:
+    bool m_hold = false;
     std::mutex m_mutex;
     std::unordered_map<std::string, std::shared_ptr<CzelXmlConfiger>> m_documents;
 };

@@ -31,3 +31,9 @@ struct RECT {
     int bottom = 0;
     friend bool operator==(const RECT&, const RECT&) = default;
 };
+
+// Mouse-message flags: the buttons and keys held during a mouse event.
+using UINT = unsigned int;
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT MK_SHIFT = 0x0004;

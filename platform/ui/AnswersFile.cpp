@@ -120,7 +120,7 @@ std::optional<DialogRound> AnswersFile::NextDialogRound(int dialogId) {
             round.press = a.control == "IDOK" ? IDOK : IDCANCEL;
             return round;
         }
-        round.steps.push_back(DialogStep{a.control, a.value, {}});
+        round.steps.push_back(DialogStep{a.control, a.value, {}, a.line});
     }
     if (!any) return std::nullopt;
     return round;

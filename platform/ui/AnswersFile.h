@@ -1,5 +1,5 @@
 #pragma once
-// The answers file of the command-line host: what the user would have answered, one line
+// The answers file of the command-line host (docs/answers.md): what the user would have answered, one line
 // each, UTF-8, fields separated by blanks; a field holding blanks is written in double
 // quotes (\" and \\ inside). Blank lines and lines starting with '#' are skipped.
 //

@@ -16,6 +16,76 @@ namespace ui {
 ConsoleServices::ConsoleServices(std::ostream& out, ConsoleOptions options, AnswersFile answers)
     : m_out(out), m_options(std::move(options)), m_answers(std::move(answers)) {}
 
+std::string QuoteAnswerField(std::string_view field) {
+    const bool plain = !field.empty() && field.front() != '"' && field.front() != '#' &&
+                       field.find_first_of(" \t\"\\") == std::string_view::npos;
+    if (plain) return std::string(field);
+    std::string out = "\"";
+    for (char c : field) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+namespace {
+
+// A value as the rest of an answers line: as it is, unless reading it back would change it.
+std::string AnswerValue(std::string_view value) {
+    const bool plain = value.empty() || (value.front() != '"' && value.front() != ' ' && value.front() != '\t' &&
+                                         value.back() != ' ' && value.back() != '\t');
+    return plain ? std::string(value) : QuoteAnswerField(value);
+}
+
+std::string ControlKey(const ui::ControlState& state) {
+    return state.member.empty() ? std::to_string(state.id) : state.member;
+}
+
+std::string OneLine(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\n' || c == '\r') c = ' ';
+    return out;
+}
+
+}  // namespace
+
+std::string RecordDialogRound(const CDialog& dialog, int press) {
+    const std::string id = std::to_string(dialog.GetTemplateId());
+    std::string out = "# dialog " + id + " " + OneLine(dialog.GetWindowText()) + "\n";
+    for (const ui::ControlState& state : dialog.DescribeControls()) {
+        if (!state.enabled || !state.visible || state.values.empty()) continue;
+        out += "# " + (state.caption.empty() ? ControlKey(state) : OneLine(state.caption)) + "\n";
+        for (const std::string& value : state.values)
+            out += id + " " + ControlKey(state) + (value.empty() ? "" : " " + AnswerValue(value)) + "\n";
+    }
+    out += id + (press == IDOK ? " IDOK" : press == IDCANCEL ? " IDCANCEL" : " " + std::to_string(press)) + "\n";
+    return out;
+}
+
+std::string DescribeDialogForm(const CDialog& dialog) {
+    std::string out = "dialog " + std::to_string(dialog.GetTemplateId()) + " " + dialog.GetWindowText() + "\n";
+    for (const ui::ControlState& state : dialog.DescribeControls()) {
+        if (!state.enabled || !state.visible) continue;
+        std::string value = OneLine(state.shown);
+        if (!state.entries.empty()) {
+            std::string list;
+            const std::size_t shown = std::min<std::size_t>(state.entries.size(), 4);
+            for (std::size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + state.entries[i];
+            if (state.entries.size() > shown) list += ", ... " + std::to_string(state.entries.size()) + " in all";
+            value += "   [" + list + "]";
+        }
+        out += "  " + (state.caption.empty() ? ControlKey(state) : state.caption) + ": " + value + "\n";
+    }
+    return out;
+}
+
+void ConsoleServices::RecordLocked(const std::string& lines) {
+    if (!m_options.record) return;
+    *m_options.record << lines;
+    m_options.record->flush();
+}
+
 void ConsoleServices::PrintLocked(const std::string& line) {
     if (m_bar.drawn) {
         m_out << "\n";
@@ -29,6 +99,7 @@ void ConsoleServices::PrintLocked(const std::string& line) {
 int ConsoleServices::MessageBox(std::string_view text, Buttons buttons) {
     std::lock_guard lock(m_mutex);
     std::string line = "[" + std::string(ButtonsName(buttons)) + "] " + std::string(text);
+    m_lastMessage = std::string(text);
     if (buttons == Buttons::Ok) {
         PrintLocked(line);
         if (m_bar.window) DrawLocked();
@@ -51,6 +122,7 @@ int ConsoleServices::MessageBox(std::string_view text, Buttons buttons) {
         }
     }
     PrintLocked(line + " -> " + std::string(ResultName(result)) + " (" + source + ")");
+    RecordLocked("message " + QuoteAnswerField(OneLine(text)) + " " + std::string(ResultName(result)) + "\n");
     if (m_bar.window) DrawLocked();
     return result;
 }
@@ -58,11 +130,25 @@ int ConsoleServices::MessageBox(std::string_view text, Buttons buttons) {
 int ConsoleServices::RunModal(CDialog& dialog) {
     const int id = dialog.GetTemplateId();
     dialog.BeginModal();
+    if (m_interceptor && m_interceptor(dialog)) {
+        dialog.EndDialog(IDCANCEL);
+        return IDCANCEL;
+    }
     bool first = true;
+    bool fromAnswers = false;  // the last round came from the answers file
+    std::vector<int> roundLines;
+    std::string refusal;
     int result = dialog.RunRounds(
         [&]() -> std::optional<DialogRound> {
             std::lock_guard lock(m_mutex);
             auto round = m_answers.NextDialogRound(id);
+            if (round) fromAnswers = true;
+            if (round) {
+                roundLines.clear();
+                for (const DialogStep& step : round->steps)
+                    if (step.line) roundLines.push_back(step.line);
+                m_lastMessage.clear();
+            }
             if (!round && first) {
                 round = DialogRound{};  // remembered values, OK
                 PrintLocked("dialog " + std::to_string(id) + " " + dialog.GetWindowText() + ": remembered values");
@@ -72,8 +158,33 @@ int ConsoleServices::RunModal(CDialog& dialog) {
         },
         [&](const std::string& why) {
             std::lock_guard lock(m_mutex);
+            if (m_options.stopOnBadAnswer && fromAnswers) {
+                refusal = why;
+                // A check that refused in its own message box: name it and the lines of the round.
+                if (why.rfind("answers line", 0) != 0 && !roundLines.empty()) {
+                    const int first = *std::min_element(roundLines.begin(), roundLines.end());
+                    const int last = *std::max_element(roundLines.begin(), roundLines.end());
+                    refusal = "answers line" + (first == last ? " " + std::to_string(first)
+                                                              : "s " + std::to_string(first) + "-" + std::to_string(last)) +
+                              ": " + why;
+                }
+                if (!m_lastMessage.empty() && why.find(m_lastMessage) == std::string::npos)
+                    refusal += ": " + m_lastMessage;
+                PrintLocked(refusal + "; the run stops");
+                return;
+            }
             PrintLocked(why + "; cancelled");
+        },
+        [&](CDialog& shown, int press) {
+            std::lock_guard lock(m_mutex);
+            if (m_options.showDialogs) {
+                std::string form = DescribeDialogForm(shown);
+                if (!form.empty() && form.back() == '\n') form.pop_back();
+                PrintLocked(form);
+            }
+            RecordLocked(RecordDialogRound(shown, press));
         });
+    if (!refusal.empty()) throw AnswersRefused(refusal);
     std::lock_guard lock(m_mutex);
     PrintLocked("dialog " + std::to_string(id) + " " + dialog.GetWindowText() + " -> " + std::string(ResultName(result)));
     return result;
@@ -163,12 +274,15 @@ bool ConsoleServices::RunFileDialog(const FileDialogRequest& request, std::strin
         auto holds = [&](const std::string& s) { return s.find(text) != std::string::npos; };
         return holds(request.title) || holds(request.filter) || holds(request.defaultExt);
     });
+    const std::string key = QuoteAnswerField(OneLine(request.title.empty() ? request.filter : request.title));
     if (!answer || EqualsNoCase(answer->value, "Cancel")) {
         PrintLocked(what + " -> Cancel" + (answer ? "" : " (no answer)"));
+        RecordLocked("file " + key + " Cancel\n");
         return false;
     }
     path = answer->value;
     PrintLocked(what + " -> " + path);
+    RecordLocked("file " + key + " " + AnswerValue(path) + "\n");
     return true;
 }
 
@@ -181,6 +295,7 @@ unsigned ConsoleServices::TrackPopupMenu(const std::vector<MenuItem>& items, POI
     });
     unsigned chosen = answer ? static_cast<unsigned>(AtoI(answer->value)) : 0;
     PrintLocked(what + " -> " + std::to_string(chosen));
+    if (!items.empty()) RecordLocked("menu " + QuoteAnswerField(OneLine(items.front().text)) + " " + std::to_string(chosen) + "\n");
     return chosen;
 }
 
@@ -213,8 +328,10 @@ bool ConsoleServices::Pick(Record& record, std::string_view kind, std::string_vi
     std::lock_guard lock(m_mutex);
     const std::string what = std::string(kind) + " " + std::string(title);
     auto answer = m_answers.NextAnswer("pick", [&](std::string_view text) { return title.substr(0, text.size()) == text; });
+    const std::string key = "pick " + QuoteAnswerField(OneLine(title.empty() ? std::string_view("*") : title)) + " ";
     if (!answer || EqualsNoCase(answer->value, "Cancel")) {
         PrintLocked(what + " -> Cancel" + (answer ? "" : " (no answer)"));
+        RecordLocked(key + "Cancel\n");
         return false;
     }
     Record chosen = record;
@@ -224,6 +341,7 @@ bool ConsoleServices::Pick(Record& record, std::string_view kind, std::string_vi
     }
     record = chosen;
     PrintLocked(what + " -> " + record.SaveToString());
+    RecordLocked(key + record.SaveToString() + "\n");
     return true;
 }
 

@@ -7,11 +7,13 @@
 // a bar redrawn in place on a terminal, plain lines otherwise. File dialogs, menus and
 // pickers without an answer are cancelled: there is no path or choice to guess.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
 
+#include "platform/framework/Exceptions.h"
 #include "platform/ui/AnswersFile.h"
 #include "platform/ui/Services.h"
 
@@ -23,7 +25,31 @@ struct ConsoleOptions {
     int okCancelDefault = IDOK;   // answer of an OK/Cancel question without an answer line
     std::string userName;         // empty: the login name from the environment
     int barWidth = 30;
+    // Receives, as the run goes, the answers-file lines that reproduce it: every enabled
+    // control of each showing with the value it had when the button was pressed, the button,
+    // and the answers of questions, file dialogs, menus and pickers.
+    std::ostream* record = nullptr;
+    bool showDialogs = false;      // print each dialog as a form when its button is pressed
+    // An answers line that a dialog cannot take (no such control, a value the list does not
+    // hold, a value its check refuses) raises AnswersRefused instead of cancelling the dialog.
+    bool stopOnBadAnswer = false;
 };
+
+// A run stopped because the answers file gave a dialog what it cannot take.
+class AnswersRefused : public CInvalidArgException {
+public:
+    using CInvalidArgException::CInvalidArgException;
+};
+
+// One answers-file field as written: quoted when it is empty, holds blanks or quotes, or
+// could be taken for something else.
+std::string QuoteAnswerField(std::string_view field);
+// The answers-file lines that set the dialog's enabled controls to what they hold and press
+// `press`, each control preceded by a "#" line with its caption.
+std::string RecordDialogRound(const CDialog& dialog, int press);
+// The dialog as a short form for people: its title, then "caption: value" per enabled
+// control, lists with their first entries.
+std::string DescribeDialogForm(const CDialog& dialog);
 
 class ConsoleServices : public Services {
 public:
@@ -47,6 +73,10 @@ public:
     bool SelectFillStyle(QWLOGBRUSH& brush, std::string_view title) override;
     bool SelectFont(QWLOGFONT& font, std::string_view title) override;
 
+    // Sees every dialog once it has been started (lists filled, remembered values shown);
+    // when it returns true the dialog is cancelled there, without answers.
+    void SetDialogInterceptor(std::function<bool(CDialog&)> interceptor) { m_interceptor = std::move(interceptor); }
+
 private:
     struct Bar {
         int window = 0;
@@ -62,11 +92,14 @@ private:
     void DrawLocked();
     template <class Record>
     bool Pick(Record& record, std::string_view kind, std::string_view title);
+    void RecordLocked(const std::string& lines);
 
     std::mutex m_mutex;
     std::ostream& m_out;
     ConsoleOptions m_options;
     AnswersFile m_answers;
+    std::function<bool(CDialog&)> m_interceptor;
+    std::string m_lastMessage;  // the last message box, to say why a dialog refused its answers
     Bar m_bar;
     WindowId m_capture = 0;
 };

@@ -39,6 +39,16 @@ std::size_t CountCharacters(std::string_view text) {
     return n;
 }
 
+// A cell as the value that sets it: its pen or brush record, else its text. Null outside the grid.
+std::optional<std::string> CellValue(const CGridCtrl& grid, int row, int col) {
+    if (row < 0 || col < 0 || row >= grid.GetRowCount() || col >= grid.GetColumnCount()) return std::nullopt;
+    QWLOGPEN pen;
+    if (grid.GetItemLOGGRAPH(row, col, pen)) return pen.SaveToString();
+    QWLOGBRUSH brush;
+    if (grid.GetItemLOGGRAPH(row, col, brush)) return brush.SaveToString();
+    return grid.GetItemText(row, col);
+}
+
 }  // namespace
 
 void CDataExchange::Fail(std::string message) { throw DataExchangeAbort{std::move(message)}; }
@@ -252,6 +262,79 @@ std::vector<int> CDialog::RadioGroup(int firstId) const {
     return group;
 }
 
+std::vector<ui::ControlState> CDialog::DescribeControls() const {
+    std::vector<ui::ControlState> out;
+    std::vector<int> radiosSeen;
+    for (int id : GetControlIds()) {
+        const CWndControl* c = GetDlgItem(id);
+        if (!c) continue;
+        const ui::ControlTemplate* t = m_template ? m_template->FindControl(id) : nullptr;
+        ui::ControlState state;
+        state.id = id;
+        state.kind = c->GetKind();
+        state.member = c->GetMemberName();
+        if (state.member.empty() && t) state.member = std::string(t->member);
+        state.caption = t ? std::string(t->caption) : std::string();
+        state.enabled = c->IsWindowEnabled();
+        state.visible = c->IsWindowVisible();
+        switch (c->GetKind()) {
+            case ui::ControlKind::Edit:
+            case ui::ControlKind::ReadOnlyEdit:
+                state.shown = c->GetWindowText();
+                if (c->GetKind() == ui::ControlKind::Edit) state.values.push_back(state.shown);
+                break;
+            case ui::ControlKind::ComboDropDown:
+            case ui::ControlKind::ComboDropList: {
+                const auto* combo = dynamic_cast<const CComboBox*>(c);
+                state.shown = c->GetWindowText();
+                if (combo) state.entries = combo->GetItems();
+                if (c->GetKind() == ui::ControlKind::ComboDropDown || (combo && combo->GetCurSel() >= 0))
+                    state.values.push_back(state.shown);
+                break;
+            }
+            case ui::ControlKind::CheckBox:
+                if (const auto* button = dynamic_cast<const CButton*>(c)) {
+                    state.shown = std::to_string(button->GetCheck());
+                    state.values.push_back(state.shown);
+                }
+                break;
+            case ui::ControlKind::RadioButton: {
+                if (std::find(radiosSeen.begin(), radiosSeen.end(), id) != radiosSeen.end()) continue;
+                const std::vector<int> group = RadioGroup(id);
+                radiosSeen.insert(radiosSeen.end(), group.begin(), group.end());
+                for (std::size_t i = 0; i < group.size(); ++i) {
+                    const auto* button = dynamic_cast<const CButton*>(GetDlgItem(group[i]));
+                    if (button && button->GetCheck()) {
+                        state.shown = button->GetWindowText();
+                        state.values.push_back(std::to_string(i));
+                    }
+                }
+                break;
+            }
+            case ui::ControlKind::Grid:
+                if (const auto* grid = dynamic_cast<const CGridCtrl*>(c)) {
+                    state.shown = std::to_string(grid->GetRowCount() - grid->GetFixedRowCount()) + " rows";
+                    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
+                        for (int col = grid->GetFixedColumnCount(); col < grid->GetColumnCount(); ++col)
+                            if (grid->IsCellChangable(row, col))
+                                if (auto value = CellValue(*grid, row, col))
+                                    state.values.push_back(std::to_string(row) + "," + std::to_string(col) + "=" + *value);
+                }
+                break;
+            case ui::ControlKind::FontButton:
+                if (const auto* button = dynamic_cast<const CFontStyleButton*>(c)) {
+                    state.shown = button->GetLogFont().SaveToString();
+                    state.values.push_back(state.shown);
+                }
+                break;
+            default:
+                continue;
+        }
+        out.push_back(std::move(state));
+    }
+    return out;
+}
+
 // ---- user actions ----
 
 namespace {
@@ -368,6 +451,7 @@ std::string ApplyToGrid(CGridCtrl& grid, std::string_view value) {
         auto cell = eq == std::string_view::npos ? std::nullopt : ParseCell(v.substr(0, eq));
         if (!cell) return "grid value \"" + std::string(value) + "\" is not row,col=text, click row,col or header col";
         std::string_view text = v.substr(eq + 1);
+        if (CellValue(grid, cell->first, cell->second) == text) return {};
         bool done;
         if (text.rfind("PEN ", 0) == 0) {
             QWLOGPEN pen;
@@ -389,27 +473,67 @@ std::string ApplyToGrid(CGridCtrl& grid, std::string_view value) {
 
 }  // namespace
 
+namespace {
+
+// Whether setting the control to this answers-file value would change nothing.
+bool HoldsValue(const CWndControl& c, std::string_view value) {
+    switch (c.GetKind()) {
+        case ui::ControlKind::Edit:
+        case ui::ControlKind::ComboDropDown:
+            return c.GetWindowText() == value;
+        case ui::ControlKind::ComboDropList: {
+            const auto* combo = dynamic_cast<const CComboBox*>(&c);
+            return combo && combo->GetCurSel() >= 0 && c.GetWindowText() == value;
+        }
+        case ui::ControlKind::CheckBox: {
+            const auto* button = dynamic_cast<const CButton*>(&c);
+            return button && std::to_string(button->GetCheck()) == Trim(value);
+        }
+        case ui::ControlKind::FontButton: {
+            const auto* button = dynamic_cast<const CFontStyleButton*>(&c);
+            return button && button->GetLogFont().SaveToString() == value;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 std::string CDialog::ApplyValue(std::string_view control, std::string_view value) {
     const int id = FindControlId(control);
-    const std::string name(control);
+    std::string name(control);
     if (id == 0) return "no control \"" + name + "\"";
     CWndControl* c = GetDlgItem(id);
     if (!c) return "no control \"" + name + "\"";
-    if (!c->IsWindowVisible()) return "control \"" + name + "\" is hidden";
-    if (!c->IsWindowEnabled()) return "control \"" + name + "\" is disabled";
+    if (m_template)
+        if (const ui::ControlTemplate* t = m_template->FindControl(id); t && !t->caption.empty() && name != t->caption)
+            name += " (" + std::string(t->caption) + ")";
+    if (!c->IsWindowVisible() || !c->IsWindowEnabled()) {
+        // A recorded line for a control that another answer has since disabled asks nothing new.
+        if (HoldsValue(*c, value)) return {};
+        return "control \"" + name + "\" is " + (c->IsWindowVisible() ? "disabled" : "hidden");
+    }
     std::string_view v = value;
     switch (c->GetKind()) {
         case ui::ControlKind::Edit:
-            TypeText(id, v);
+            if (!HoldsValue(*c, v)) TypeText(id, v);
             return {};
         case ui::ControlKind::ComboDropDown:
+            if (HoldsValue(*c, v)) return {};
             if (SelectItemText(id, v)) return {};
             TypeText(id, v);
             return {};
         case ui::ControlKind::ComboDropList: {
+            auto* combo = dynamic_cast<CComboBox*>(c);
+            if (HoldsValue(*c, v)) return {};
             if (SelectItemText(id, v)) return {};
             if (auto index = ParseInt(v); index && SelectItem(id, static_cast<int>(*index))) return {};
-            return "control \"" + name + "\" has no entry \"" + std::string(v) + "\"";
+            std::string entries;
+            if (combo)
+                for (const std::string& entry : combo->GetItems()) entries += (entries.empty() ? "" : ", ") + ("\"" + entry + "\"");
+            return "control \"" + name + "\" has no entry \"" + std::string(v) + "\" (entries: " +
+                   (entries.empty() ? "none" : entries) + ")";
         }
         case ui::ControlKind::CheckBox: {
             std::string t = Trim(v);
@@ -438,6 +562,7 @@ std::string CDialog::ApplyValue(std::string_view control, std::string_view value
             auto* button = dynamic_cast<CFontStyleButton*>(c);
             QWLOGFONT font = button->GetLogFont();
             if (!font.ReadFromString(v)) return "not a font: " + std::string(v);
+            if (HoldsValue(*c, font.SaveToString())) return {};
             button->SetLogFont(font);
             OnCommand(id, BN_CLICKED);
             return {};
@@ -467,7 +592,8 @@ void CDialog::BeginModal() {
 }
 
 int CDialog::RunRounds(const std::function<std::optional<ui::DialogRound>()>& nextRound,
-                       const std::function<void(const std::string&)>& stuck) {
+                       const std::function<void(const std::string&)>& stuck,
+                       const std::function<void(CDialog&, int press)>& beforePress) {
     const std::string who = "dialog " + std::to_string(m_templateId) + " \"" + m_caption + "\"";
     bool first = true;
     while (m_open) {
@@ -481,17 +607,34 @@ int CDialog::RunRounds(const std::function<std::optional<ui::DialogRound>()>& ne
             break;
         }
         first = false;
+        // The answers line that last set each control, to name it when a check refuses.
+        std::map<int, int> lineOf;
         for (const ui::DialogStep& step : round->steps) {
             if (!m_open) break;
             std::string error = ApplyStep(step);
             if (!error.empty()) {
-                stuck(who + ": " + error);
+                stuck((step.line ? "answers line " + std::to_string(step.line) + ": " : std::string()) + who + ": " + error);
                 EndDialog(IDCANCEL);
                 return m_result;
             }
+            if (step.line && !step.action) lineOf[FindControlId(step.control)] = step.line;
         }
         if (!m_open) break;
-        if (!ClickButton(round->press)) {
+        if (beforePress) beforePress(*this, round->press);
+        m_lastFailure.reset();
+        const bool pressed = ClickButton(round->press);
+        if (pressed && m_open && m_lastFailure) {
+            // The check refused a value: say which answers line gave it, if one did.
+            if (auto it = lineOf.find(m_lastFailure->controlId); it != lineOf.end()) {
+                std::string caption;
+                if (m_template)
+                    if (const ui::ControlTemplate* t = m_template->FindControl(it->first); t && !t->caption.empty())
+                        caption = " (" + std::string(t->caption) + ")";
+                m_lastFailure->message =
+                    "answers line " + std::to_string(it->second) + caption + ": " + m_lastFailure->message;
+            }
+        }
+        if (!pressed) {
             stuck(who + ": button " + std::to_string(round->press) + " cannot be pressed");
             EndDialog(IDCANCEL);
         }

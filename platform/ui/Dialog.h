@@ -32,6 +32,24 @@
 
 class CDialog;
 
+namespace ui {
+
+// One control as the user sees it: what a form shows of it and the answers-file values
+// that set it again to what it holds.
+struct ControlState {
+    int id = 0;
+    ControlKind kind = ControlKind::Static;
+    std::string member;   // member name, when the control has one
+    std::string caption;  // the label beside it or its own text
+    bool enabled = true;
+    bool visible = true;
+    std::string shown;                 // the value for people (lists: the chosen entry)
+    std::vector<std::string> values;   // answers-file values, in order (grids: one per cell)
+    std::vector<std::string> entries;  // a combo box's list
+};
+
+}  // namespace ui
+
 // The first failure of a data exchange: the control and the message shown.
 struct DataExchangeFailure {
     int controlId = 0;
@@ -120,6 +138,9 @@ public:
 
     // The identifiers of the controls, in template order, then the others in id order.
     std::vector<int> GetControlIds() const;
+    // Every control that holds a value (edits, lists, checks, radio groups by their first
+    // button, grids, font buttons), in the order of GetControlIds.
+    std::vector<ui::ControlState> DescribeControls() const;
     // Control by decimal identifier, IDOK / IDCANCEL, member name or caption; 0 when none.
     int FindControlId(std::string_view idOrName) const;
     void SetControlName(int id, std::string_view memberName) { Control(id).SetMemberName(memberName); }
@@ -138,7 +159,9 @@ public:
     // Sets a control the way a user would from a text (answers files, scripts): edits and
     // editable combos take the text, list combos the entry of that exact text or index,
     // check boxes 0/1, radio groups the index of the button, buttons "click", grids
-    // "row,col=text". Empty on success, else why it failed.
+    // "row,col=text". A value the control already holds changes nothing and fires no event,
+    // so replaying what a dialog showed leaves it as it was. Empty on success, else why it
+    // failed: the control's caption and, for lists, the entries it holds.
     std::string ApplyValue(std::string_view control, std::string_view value);
     std::string ApplyStep(const ui::DialogStep& step);
 
@@ -149,9 +172,11 @@ public:
     int GetModalResult() const { return m_result; }
     // Runs the rounds the services supply: each round's steps, then its button. A dialog
     // still open after its button takes the next round; when there is none, `stuck` is told
-    // why and the dialog is cancelled. Returns the result.
+    // why and the dialog is cancelled. `beforePress`, when given, sees the dialog as it is
+    // just before each press. Returns the result.
     int RunRounds(const std::function<std::optional<ui::DialogRound>()>& nextRound,
-                  const std::function<void(const std::string&)>& stuck);
+                  const std::function<void(const std::string&)>& stuck,
+                  const std::function<void(CDialog&, int press)>& beforePress = {});
 
 protected:
     // The message map: handler for a command event of a control.

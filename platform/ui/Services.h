@@ -41,6 +41,7 @@ struct DialogStep {
     std::string control;
     std::string value;
     std::function<void(CDialog&)> action;  // when set, control and value are only a label
+    int line = 0;                          // answers-file line it came from; 0 when none
 };
 
 // What a user does in one showing of a dialog: the steps, then the button pressed.

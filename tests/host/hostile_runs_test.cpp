@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +98,16 @@ void EditMap(const fs::path& root, const std::function<std::string(std::string)>
     TempFolder::Write(map, edit(TempFolder::Read(map)));
 }
 
+// The index of the demo map's layer of that name.
+int LayerIndex(const fs::path& root, const std::string& name) {
+    const auto doc = nlohmann::json::parse(TempFolder::Read(root / "p/field.map"));
+    const auto& layers = doc["maps"][0]["layers"];
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i]["name"] == name) return static_cast<int>(i);
+    ADD_FAILURE() << "no layer " << name;
+    return 0;
+}
+
 std::string DeepBlocks(int depth) {
     std::string block = R"({"class": "CQWObjectBlock", "name": "", "typeName": "", "visible": true, "members": [)";
     std::string text;
@@ -117,11 +129,12 @@ TEST_F(HostileRuns, EachEndsWithItsReasonAndChangesNoFile) {
          render, 1, "nested deeper than 256 levels", {}},
         {"fill piece far past its line",
          [](const fs::path& root) {
+             const std::string boundary = std::to_string(LayerIndex(root, "Boundary"));
              TempFolder::Write(root / "p/field.map",
                  Replace(TempFolder::Read(root / "p/field.map"), "\"objects\": [",
                          R"("objects": [{"class": "CQWObjectFill", "name": "", "typeName": "", "visible": true,)"
-                         R"("brush": "BRUSH 0 0x002428BE 0x002428BE 0 0x00FFFFFF", "boundaries": [[{"layer": 2, "object": 0, "head": 0,)"
-                         R"("end": 1e308}]]},)"));
+                         R"("brush": "BRUSH 0 0x002428BE 0x002428BE 0 0x00FFFFFF", "boundaries": [[{"layer": )" + boundary +
+                         R"(, "object": 0, "head": 0, "end": 1e308}]]},)", "\"name\": \"Fault\""));
          },
          render, 1, "end: position 1e+308 is off the line", {}},
         {"number beyond double", [](const fs::path& root) { EditMap(root, [](std::string t) { return Replace(t, "\"number\": 1", "\"number\": 1e999"); }); },

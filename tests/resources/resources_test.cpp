@@ -87,7 +87,7 @@ TEST(DialogTemplates, DialogModelsBuildFromTheInstalledTemplates) {
     EXPECT_EQ(dialog.FindControlId("网格步长:"), 6519);
     EXPECT_EQ(dialog.GetDlgItemText(6502), "生成等间隔序列");
     EXPECT_TRUE(dialog.ApplyValue("m_dGridStep", "50").empty());
-    EXPECT_EQ(dialog.ApplyValue("m_dStartValue", "1"), "control \"m_dStartValue\" is hidden");
+    EXPECT_EQ(dialog.ApplyValue("m_dStartValue", "1"), "control \"m_dStartValue (起始值)\" is hidden");
 }
 
 TEST(DialogTemplates, DescriptionListsAddressableControls) {

@@ -133,7 +133,9 @@ TEST(OutputLayers, AnInputLayerIsRefusedByName) {
     for (const Case& c : cases) {
         const std::string message = OutputLayerRefusal(c.output, inputs);
         EXPECT_EQ(!message.empty(), c.refused) << c.output;
-        if (c.refused) EXPECT_NE(message.find(c.output), std::string::npos) << message;
+        if (c.refused) {
+            EXPECT_NE(message.find(c.output), std::string::npos) << message;
+        }
     }
 }
 

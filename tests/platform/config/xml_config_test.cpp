@@ -218,4 +218,40 @@ TEST_F(XmlConfigDepthTest, DeepForeignNestingIsDroppedAndTheSavedFileStaysSmall)
     EXPECT_LT(saved.size(), 4000u);
 }
 
+class HeldSavesTest : public XmlConfigTest {};
+
+TEST_F(HeldSavesTest, HeldSavesReachTheDiskOnlyWhenReleased) {
+    auto* factory = CzelXmlConfigerFactory::GetInstance();
+    auto before = Doc(dir / "a.xml");
+    factory->HoldSaves();
+    auto after = Doc(dir / "b.xml");  // made while holding: held too
+    before->getXMLElementPtr("S")->SetAttribute("k", "1");
+    after->getXMLElementPtr("S")->SetAttribute("k", "2");
+    auto untouched = Doc(dir / "c.xml");
+    EXPECT_TRUE(before->Save());
+    EXPECT_TRUE(after->Save());
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.xml"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.xml"));
+
+    std::string error;
+    EXPECT_TRUE(factory->SaveHeld(error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.xml"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "b.xml"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.xml"));  // never asked to save
+    // Released: a save writes at once again.
+    untouched->getXMLElementPtr("S");
+    EXPECT_TRUE(untouched->Save());
+    EXPECT_TRUE(std::filesystem::exists(dir / "c.xml"));
+}
+
+TEST_F(HeldSavesTest, ForgettingHeldSavesWritesNothing) {
+    auto* factory = CzelXmlConfigerFactory::GetInstance();
+    factory->HoldSaves();
+    auto doc = Doc(dir / "a.xml");
+    doc->getXMLElementPtr("S")->SetAttribute("k", "1");
+    EXPECT_TRUE(doc->Save());
+    factory->Reset();  // the run was stopped: nothing is written
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.xml"));
+}
+
 }  // namespace

@@ -113,7 +113,9 @@ TEST(Numbers, StrictAndLenientParsing) {
     for (const auto& c : cases) {
         auto v = ParseDouble(c.text);
         EXPECT_EQ(v.has_value(), c.strictOk) << c.text;
-        if (v) EXPECT_EQ(*v, c.strict) << c.text;
+        if (v) {
+            EXPECT_EQ(*v, c.strict) << c.text;
+        }
         EXPECT_EQ(AtoF(c.text), c.lenient) << c.text;
     }
     EXPECT_EQ(AtoI(" 42x"), 42);

@@ -42,10 +42,14 @@ public:
 };
 
 struct Console {
-    explicit Console(std::string answers = {}, bool terminal = false) {
+    explicit Console(std::string answers = {}, bool terminal = false, std::ostream* record = nullptr,
+                     bool stopOnBadAnswer = false, bool showDialogs = false) {
         ui::ConsoleOptions options;
         options.terminal = terminal;
         options.barWidth = 10;
+        options.record = record;
+        options.stopOnBadAnswer = stopOnBadAnswer;
+        options.showDialogs = showDialogs;
         services = std::make_shared<ui::ConsoleServices>(out, options, ui::AnswersFile::Parse(answers));
         scope = std::make_unique<ui::ScopedServices>(services);
     }
@@ -135,7 +139,7 @@ TEST(ConsoleServices, RefusedValueCancelsInsteadOfWaiting) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(console.out.str(),
               "[OK] 请输入一个介于 1 和 1000 之间的数字。\n"
-              "dialog 9014 \"构建三角网\" stayed open after its button (请输入一个介于 1 和 1000 之间的数字。); cancelled\n"
+              "dialog 9014 \"构建三角网\" stayed open after its button (answers line 1 (网格大小): 请输入一个介于 1 和 1000 之间的数字。); cancelled\n"
               "dialog 9014 构建三角网 -> Cancel\n");
 }
 
@@ -245,6 +249,87 @@ TEST(AnswersFile, FieldsQuotesAndRest) {
     EXPECT_EQ(ui::SplitAnswerFields("message \"构三角网异常 \" OK"),
               (std::vector<std::string>{"message", "构三角网异常 ", "OK"}));
     EXPECT_EQ(ui::SplitAnswerFields("6513 6579 \"1,1=a \\\"b\\\"\""), (std::vector<std::string>{"6513", "6579", "1,1=a \"b\""}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConsoleRecording, ARecordedRunReplaysToTheSameValues) {
+    std::ostringstream recorded;
+    {
+        Console console("9014 6516 30\n9014 strGridName \"a grid\"\nmessage 是否 No\n", false, &recorded);
+        CNetDialog dialog;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(AfxMessageBox("是否覆盖？", MB_YESNO), IDNO);
+    }
+    const std::string text = recorded.str();
+    EXPECT_NE(text.find("# 网格大小\n9014 dGridStep 30\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("9014 strGridName a grid\n"), std::string::npos) << text;  // the rest of the line
+    EXPECT_NE(text.find("9014 bUseOrigionPt 1\n9014 IDOK\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("message 是否覆盖？ No\n"), std::string::npos) << text;
+
+    // Replayed on a dialog that remembers other values, the recording gives the first run's.
+    Console replay(text);
+    CNetDialog dialog;
+    dialog.m_dGridStep = 500;
+    dialog.m_strGridName = "other";
+    dialog.m_bUseOrigionPt = 0;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_dGridStep, 30.0);
+    EXPECT_EQ(dialog.m_strGridName, "a grid");
+    EXPECT_EQ(dialog.m_bUseOrigionPt, 1);
+    EXPECT_EQ(AfxMessageBox("是否覆盖？", MB_YESNO), IDNO);
+}
+
+TEST(ConsoleRecording, FieldsThatWouldReadBackOtherwiseAreQuoted) {
+    struct Case {
+        const char* field;
+        const char* written;
+    } cases[] = {{"plain", "plain"}, {"two words", "\"two words\""}, {"", "\"\""},
+                 {"say \"x\"", "\"say \\\"x\\\"\""}, {"#note", "\"#note\""}, {"a\\b", "\"a\\\\b\""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::QuoteAnswerField(c.field), c.written) << c.field;
+        // What the reader makes of it is the field itself.
+        auto fields = ui::SplitAnswerFields(std::string("message ") + ui::QuoteAnswerField(c.field) + " OK");
+        EXPECT_EQ(fields[1], c.field);
+    }
+}
+
+TEST(ConsoleRecording, BadAnswersStopTheRunWithTheirLine) {
+    struct Case {
+        const char* answers;
+        const char* said;
+    } cases[] = {
+        {"9014 nosuch 3\n", "answers line 1"},
+        {"\n9014 6516 5000\n", "answers line 2 (网格大小)"},
+        {"9014 dGridStep 30\n9014 bUseOrigionPt maybe\n", "takes 0 or 1"},
+    };
+    for (const Case& c : cases) {
+        Console console(c.answers, false, nullptr, true);
+        CNetDialog dialog;
+        try {
+            dialog.DoModal();
+            ADD_FAILURE() << c.answers << " did not stop the run";
+        } catch (const ui::AnswersRefused& e) {
+            EXPECT_NE(e.GetErrorMessage().find(c.said), std::string::npos) << e.GetErrorMessage();
+        }
+        EXPECT_EQ(dialog.m_dGridStep, 60.0) << c.answers;  // the members keep their values
+    }
+    // Without answers for it, a dialog whose remembered value is refused is cancelled as before.
+    Console console("", false, nullptr, true);
+    CNetDialog dialog;
+    dialog.m_dGridStep = 5000;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST(ConsoleRecording, ShownDialogsListTheirEnabledControls) {
+    Console console("9014 6516 30\n", false, nullptr, false, true);
+    CNetDialog dialog;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    const std::string out = console.out.str();
+    EXPECT_NE(out.find("dialog 9014 构建三角网\n  网格大小: 30\n  网格名称: Default\n  数据控制构网: 1\n"), std::string::npos)
+        << out;
 }
 
 }  // namespace
