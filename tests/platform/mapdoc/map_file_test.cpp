@@ -11,15 +11,6 @@ using namespace mapdoc_test;
 
 namespace {
 
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CFileException& e) {
-        return e.GetErrorMessage();
-    }
-    return "(no exception)";
-}
-
 TEST(MapFileJson, RoundTripKeepsEveryKindOfObject) {
     auto doc = EveryKind();
     const std::string text = doc->SaveToString();

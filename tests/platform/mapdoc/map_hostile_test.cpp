@@ -14,15 +14,6 @@ using namespace mapdoc_test;
 
 namespace {
 
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CFileException& e) {
-        return e.GetErrorMessage();
-    }
-    return "(no exception)";
-}
-
 // A map with a closed square line and a fill whose ring is a piece of it from 0.5 to 3.5.
 std::unique_ptr<CQWMapFile> FillOnLine() {
     auto doc = std::make_unique<CQWMapFile>();
