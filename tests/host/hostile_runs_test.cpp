@@ -145,6 +145,16 @@ TEST_F(HostileRuns, EachEndsWithItsReasonAndChangesNoFile) {
          "line 1, column 1", {}},
         {"map is a folder", [](const fs::path& root) { fs::remove(root / "p/field.map"); fs::create_directories(root / "p/field.map"); },
          render, 105, "directory", {}},
+        // Outline files of a new project: geometry collections are read recursively.
+        {"boundary file nested 10,000 deep",
+         [](const fs::path& root) {
+             std::string deep;
+             for (int i = 0; i < 10000; ++i) deep += R"({"type": "GeometryCollection", "geometries": [)";
+             for (int i = 0; i < 10000; ++i) deep += "]}";
+             TempFolder::Write(root / "deep.geojson", deep);
+         },
+         {"new", "@p/new.map", "--db", "@p/field.db", "--boundary", "@deep.geojson"}, 1,
+         "deep.geojson: at /geometries/0/geometries/0", {}},
         // Database.
         // An empty file is an empty database: no well holds a value.
         {"database empty", [](const fs::path& root) { TempFolder::Write(root / "p/field.db", ""); }, {"contour", "@p/field.map"}, 1, "表A的数据不能为空!", {}},
