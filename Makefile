@@ -36,7 +36,7 @@ test-sanitize: setup $(BUILD_SAN)/CMakeCache.txt
 	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 $(BUILD_TSAN)/CMakeCache.txt: | setup
-	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TSAN=ON -DZEL_BUILD_BENCH=OFF
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZE_THREAD=ON -DZEL_BUILD_BENCH=OFF
 
 # The tests under ThreadSanitizer: the worker runner, the document lock, the shared stores.
 test-tsan: setup $(BUILD_TSAN)/CMakeCache.txt

@@ -8,6 +8,7 @@
 
 #include "platform/framework/FloatTypes.h"
 
+class CContourConfig;
 class CScatteredData;
 
 // The adapter's settings that the dialogs hand over (the adapter base's fields of the same
@@ -25,6 +26,9 @@ struct TRACESOURCESETTINGS {
     std::string strFieldB;
     int iUnitB = 0;
 };
+
+// The source settings as the contour settings remember them.
+TRACESOURCESETTINGS ContourConfigSourceSettings(const CContourConfig& config);
 
 class CContourDataSource {
 public:

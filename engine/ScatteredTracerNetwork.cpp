@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/ProgressGuard.h"
 #include "engine/ScatteredTracer.h"
 #include "engine/TriAdapter.h"
 #include "model/ScatteredData.h"
@@ -17,7 +18,6 @@
 #include "platform/mapdoc/MapLine.h"
 #include "platform/style/GraphUtility.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ProcessDialog.h"
 
 namespace {
 
@@ -190,22 +190,6 @@ void EdgePositions(const BorderLine& b, FLOATPOINT s, FLOATPOINT e, double& sPos
     }
 }
 
-// The shared progress dialog is closed on every way out of the network building.
-class ProgressGuard {
-public:
-    explicit ProgressGuard(bool show) : m_dialog(show ? AfxGetProcessDialog() : nullptr) {}
-    ~ProgressGuard() {
-        if (m_dialog) m_dialog->Uninitialize();
-    }
-    ProgressGuard(const ProgressGuard&) = delete;
-    ProgressGuard& operator=(const ProgressGuard&) = delete;
-    CProcessDialog* operator->() const { return m_dialog; }
-    explicit operator bool() const { return m_dialog != nullptr; }
-
-private:
-    CProcessDialog* m_dialog;
-};
-
 }  // namespace
 
 const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
@@ -218,31 +202,37 @@ const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
 }
 
 int CScatteredTracer::CreateTriangle(int precision) {
+    NETWORKBUILD build;
+    build.switches = GetTriangulationSwitches(precision);
+    return BuildNetwork(build);
+}
+
+int CScatteredTracer::BuildNetwork(const NETWORKBUILD& build) {
     m_triangles.clear();
     // Cells name triangles of the network they were cut in.
     m_cells.clear();
     m_firstCell.clear();
     if (!m_pData) return 0;
-    ProgressGuard progress(m_showProgress != 0);
-    if (progress) {
-        progress->SetTitle("生成网格......");
-        progress->SetMaxValue(100);
-        progress->SetPos(20);
-    }
+    CTracerProgress progress(m_showProgress != 0);
+    progress.Start("生成网格......", 100);
+    progress.SetPos(20);
 
     CTriAdapter adapter;
-    {
+    if (build.input) {
+        adapter.AddScatteredPoints(*build.input);
+    } else {
         const CScatteredData& data = *m_pData;
         const CScatteredPoint* pts = data.GetPointBuf();
         std::vector<REAL_POINT> input;
         input.reserve(static_cast<std::size_t>(data.GetDataCount()));
         for (int i = 0; i < data.GetDataCount(); ++i)
-            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y))
+            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y) &&
+                !(build.skipAppendedPoints && pts[i].IsAppendedPoint()))
                 input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
         adapter.AddScatteredPoints(input);
     }
 
-    const double step = CalculateCellWidth();
+    const double step = build.flattenStep > 0 ? build.flattenStep : CalculateCellWidth();
     std::vector<BorderLine> lines;
     std::unordered_map<int, std::size_t> lineOfId;
     if (m_pContourPolygonLayer) {
@@ -253,6 +243,8 @@ int CScatteredTracer::CreateTriangle(int precision) {
             const bool outer = line->GetTypeName() == OUT_BORDER_TYPE_NAME;
             if (!outer && line->GetTypeName() != INNER_BORDER_TYPE_NAME) continue;
 
+            if (build.quietBorders && (line->GetNodeCount() < 2 || ((outer || line->GetClose()) && line->GetNodeCount() == 2)))
+                continue;
             BorderLine b;
             b.line = line;
             // An outer boundary is triangulated as a ring, so its positions run round it too.
@@ -277,7 +269,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
                 id = adapter.AddOutBorder(pts);
             } else if (line->GetClose()) {
                 id = adapter.AddInnerBorder(pts);
-                if (id < 0) {
+                if (id < 0 && !build.quietBorders && !build.quietRefusedHoles) {
                     const CQWLayer* owner = line->GetLayer();
                     AfxMessageBox(line->GetTypeName() + line->GetName() + (owner ? owner->GetName() : std::string()),
                                   MB_OK);
@@ -293,8 +285,15 @@ int CScatteredTracer::CreateTriangle(int precision) {
         }
     }
 
+    // Lines that only place points: their ids, by line.
+    std::unordered_map<int, int> freeLineOfId;
+    for (std::size_t l = 0; l < build.freeLines.size(); ++l) {
+        const int id = adapter.AddInnerLine(build.freeLines[l]);
+        if (id >= 0) freeLineOfId[id] = static_cast<int>(l);
+    }
+
     // A triangulation that keeps nothing is reported to the caller, not passed off as a network.
-    if (!adapter.Triangulate(GetTriangulationSwitches(precision))) return 0;
+    if (!adapter.Triangulate(build.switches)) return 0;
 
     const std::vector<REAL_POINT>& outPoints = *adapter.GetPointArray();
     std::vector<int> dataIndex(outPoints.size(), -1);
@@ -303,7 +302,10 @@ int CScatteredTracer::CreateTriangle(int precision) {
         for (std::size_t i = 0; i < outPoints.size(); ++i) {
             const REAL_POINT& p = outPoints[i];
             int row;
-            if (p.marker >= 1) {
+            auto freeLine = p.marker >= 2 ? freeLineOfId.find(p.marker) : freeLineOfId.end();
+            if (freeLine != freeLineOfId.end()) {
+                row = build.placeFreeLinePoint(p, freeLine->second);
+            } else if (p.marker >= 1) {
                 row = m_pData->AddBorderPoint(p.x, p.y);
             } else {
                 row = exact.Find(p.x, p.y);
@@ -314,9 +316,16 @@ int CScatteredTracer::CreateTriangle(int precision) {
         }
     }
 
-    adapter.BuildBorderNeighbor(INVALID_POINT_INDEX);
+    int skip = INVALID_POINT_INDEX;
+    if (!freeLineOfId.empty()) {
+        // Renumbered so that they cut no edge link.
+        skip = kFreeLineMarker;
+        for (GRID_SEGMENT& s : *adapter.GetSegmentArray())
+            if (freeLineOfId.count(s.marker)) s.marker = kFreeLineMarker;
+    }
+    adapter.BuildBorderNeighbor(skip);
     const std::vector<TRI_RELATION>& tris = *adapter.GetTriangleArray();
-    if (progress) progress->SetMaxValue(static_cast<int>(tris.size()));
+    progress.SetMaxValue(static_cast<int>(tris.size()));
 
     try {
         m_triangles.resize(tris.size());
@@ -359,7 +368,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
                 edge.m_startPosition = a0 == lo ? cached->second.first : cached->second.second;
                 edge.m_endPosition = a0 == lo ? cached->second.second : cached->second.first;
             }
-            if (progress && t % 10 == 0) progress->SetPos(static_cast<int>(t));
+            progress.Every10(static_cast<int>(t));
         }
     } catch (...) {
         m_triangles.clear();

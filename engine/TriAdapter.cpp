@@ -79,8 +79,11 @@ int CTriAdapter::AddInputPoint(const REAL_POINT& p) {
     return index;
 }
 
-void CTriAdapter::AddScatteredPoints(const std::vector<REAL_POINT>& points) {
-    for (const auto& p : points) AddInputPoint(p);
+std::vector<int> CTriAdapter::AddScatteredPoints(const std::vector<REAL_POINT>& points) {
+    std::vector<int> indexes;
+    indexes.reserve(points.size());
+    for (const auto& p : points) indexes.push_back(AddInputPoint(p));
+    return indexes;
 }
 
 int CTriAdapter::AddGroup(const std::vector<REAL_POINT>& points, std::size_t minimum,

@@ -17,10 +17,20 @@
 class CAppendControlPointManager;
 class CFaciesTracer;
 class COvTraceAdapter;
+class CDC;
+class CView;
+class CDataTracer;
 class CQWMapFile;
 class CQWMap;
+class CSandTracer;
 class CScatteredTracer;
 class CWellDataManager;
+
+// What the last sand map made, for the host: the sand operations return 1 either way.
+struct SANDMAPOUTCOME {
+    int drawn = 0;         // some area was drawn
+    std::string message;   // why nothing was, when so
+};
 
 class CScatteredData {
 public:
@@ -103,6 +113,24 @@ public:
     // The whole contour map: its settings dialog, then the outside library on a worker.
     // 1 once the worker was started (it decides the map's outcome), 0 when refused.
     int TraceContour();
+    // The single stages of the outside library, each with its own dialog: a network saved
+    // under a name, a property grid interpolated on a saved network, the contours and fills
+    // of a saved property grid. 1 once the worker was started, 0 when refused or cancelled.
+    // The result is registered by COvTraceAdapter::FinishStage once the worker has ended.
+    int OnlyCreateTriNet();
+    int OnlyInterploate();
+    int OnlyContourLineFill();
+    // The formula calculator over the saved property grids; always 1.
+    int OnlyPropCalculate();
+    // Draws the adapter's last network (triangles, the first corner's value) and the
+    // polylines the library reported as problems, through map's view translation. The view
+    // argument is not used.
+    void DrawOvmesh(CDC* dc, CView* view, CQWMap* map);
+    // Checks the "Boundary" and then the "Fault" layer's outlines, selecting what is wrong;
+    // 1 when a problem was found. Clears the data set first.
+    int CheckBorder();
+    // Replaces the "Fault" layer's polylines by standardised outlines; 0. Keeps the data set.
+    int FaultPolygonSmt();
 
     // Hands the "Boundary" layer's outlines (after offering the default rectangle when the
     // layer is empty) and, with useFault, the "Fault" layer's footwall lines and fault blocks
@@ -110,8 +138,19 @@ public:
     // handed over. Returns 1 when they were, or when the map has nothing to frame; else 0.
     int AddBorderToTracer(CScatteredTracer* tracer, int& useBoundary, int useFault);
 
+    // The oil-water map (TraceSandDistributing) and the multi-class sand connectivity map
+    // (TraceMultiSandDistributing); both always return 1.
+    int TraceSandDistributing();
+    int TraceMultiSandDistributing();
+    const SANDMAPOUTCOME& GetLastSandOutcome() const { return m_lastSandOutcome; }
+
+    // The embedded sand tracer, made on first use; Clear empties it with the data.
+    CSandTracer* GetSandTracer();
+
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
+    // The numeric-data tracer, made on first use, owned by the data set and cleared with it.
+    CDataTracer* GetDataTracer();
 
     // The facies map: its dialog, whose answers are remembered in m_option (1 confirmed,
     // 0 cancelled), and the map traced from those remembered settings without a question
@@ -172,6 +211,16 @@ private:
     std::uint64_t m_pointGeneration = 0;
     std::uint64_t m_valueGeneration = 0;
 
+    struct DataTracerDeleter {
+        void operator()(CDataTracer* tracer) const;
+    };
+    std::unique_ptr<CDataTracer, DataTracerDeleter> m_pDataTracer;
+    struct SandTracerDeleter {
+        void operator()(CSandTracer* tracer) const;
+    };
+    std::unique_ptr<CSandTracer, SandTracerDeleter> m_pSandTracer;
+    void ClearTracers();
+    SANDMAPOUTCOME m_lastSandOutcome;
     // Saves the virtual wells while the facies network still exists, then forgets both.
     void ClearFaciesMap();
     struct FaciesTracerDeleter {

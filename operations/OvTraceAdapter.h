@@ -14,11 +14,14 @@
 #include "platform/framework/QWTypes.h"
 #include "platform/meshline/Meshline.h"
 
+class CContourConfig;
 class COvTracerUser;
 class CQWObject;
 class CQWObjectLine;
 class CQWLayer;
 class CQWPointSeriesManager;
+class CDC;
+class CQWMap;
 class IProgressMess;
 
 // The box of the last boundary polygon added.
@@ -28,6 +31,20 @@ struct OVBOUNDARYBOX {
     double minY = FLT_MAX;
     double maxY = -FLT_MAX;
 };
+
+// The two wall lines of a fault block (a "断层多边形" fill's first boundary, lines 0 and 1)
+// and its kind: normal unless its bool property "正断层" says 0.
+struct FAULTBLOCKWALLS {
+    CQWObjectLine* wall0 = nullptr;
+    CQWObjectLine* wall1 = nullptr;
+    bool normal = true;
+};
+// False when the object is no fault block with two walls.
+bool GetFaultBlockWalls(CQWObject* object, FAULTBLOCKWALLS& out);
+
+// Cuts every edge of a barrier at least `step` long into m = trunc(3 d / step) equal pieces;
+// a step that is not positive cuts nothing.
+void DensifyBarrier(std::vector<QWPOINT>& points, double step);
 
 class COvTraceAdapter : public CContourTraceAdapter {
 public:
@@ -60,6 +77,29 @@ public:
     // 1 iff the line keeps more than 1 point after thinning.
     virtual int FaultLineToPoints(CQWObject* object, std::vector<QWPOINT>& out, int closed);
 
+    // ---- outline checks and fault standardisation (OvTraceAdapterChecks.cpp) ----
+    // The boundaries, then, when they are sound, the faults; 1 when a problem was found
+    // (its objects selected on the map), else 0.
+    virtual int CheckBorder();
+    // Replaces every fault polyline of the fault layer by standardised outlines; 0.
+    virtual int FaultPolygonSmt();
+    virtual int CheckBoundaries();
+    virtual int CheckFaults();
+    virtual int StandardiseFaults();
+    // Selects on the fault layer the faults that the outside library named in the problem
+    // report of the runner's progress object (after a refused network run). A problem on a
+    // blank-value barrier selects nothing and is said once.
+    virtual void SelectReportedFaults();
+    // Drops every entry that repeats an earlier one; the first occurrences keep their order.
+    static void RemoveDuplicates(std::vector<CQWObject*>& objects);
+
+    // Fences every blank point of the data set off with a barrier polygon, put ahead of the
+    // fault lines already loaded and kept clear of them and of the boundary, then removes
+    // the blank points from the data set (BlankBarriers.cpp).
+    void BuildBlankBarriers();
+    // The number of fault-line entries ahead of the fault layer's: the barriers.
+    int GetBarrierCount() const { return m_barrierCount; }
+
     // Copies the first point, then every point that moves at least `tolerance` from the last
     // one copied in x or in y; a closed list gets its first point again when the last copied
     // differs. `out` has room for count + 1; returns the number written.
@@ -81,6 +121,23 @@ public:
     int FindStepIndex(double value) const;
     // The colour legend of the steps on the fill layer (which it empties).
     void CreateColorLegend();
+
+    // ---- the single stages (OvTraceAdapterStages.cpp) ----
+    // Each asks its dialog, fills the library's input and starts its stage on the worker:
+    // 1 once started, 0 when refused or cancelled.
+    virtual int OnlyCreateTriNet();
+    virtual int OnlyInterploate();
+    virtual int OnlyContourLineFill();
+    // The formula calculator; 1.
+    virtual int OnlyPropCalculate();
+    // On the caller's thread once the stage's worker has ended: a network or property grid
+    // that was made is registered under its name, replacing the old one of that name; a
+    // refused network selects the faults the library named. A failed stage registers
+    // nothing. False while the worker still runs; true otherwise, also with nothing to do.
+    bool FinishStage();
+    // Draws the last network and the reported polylines (OvMeshDrawing.cpp) under the locks
+    // their writers take, so it may run while a worker fills them.
+    void DrawNetwork(CDC& dc, const CQWMap& map);
 
     // ---- state ----
     std::vector<int>& GetFaultIndexes() { return m_faultIndexes; }
@@ -126,9 +183,30 @@ protected:
     TRACE_PARA m_traceParam;                  // the run's parameters
     std::unique_ptr<COvTracerUser> m_pTracerUser;
     std::vector<MlLine> m_reportedPolylines;  // what the library reported in the last network run
+    int m_barrierCount = 0;                   // barrier entries at the head of the fault lines
 
 private:
+    // The fault layer's polylines and blocks into the fault input (when faults are used).
+    void LoadFaultLayer();
     // The data points that may go to the library: valid or appended, with a real value.
     template <class F>
     void ForEachLibraryPoint(F&& f) const;
+
+    // What a single stage leaves to FinishStage.
+    enum class PendingStage { None, Network, Property, Contour };
+    // The worker is free and what it last left is finished; false (with the message) while
+    // it still runs.
+    bool BeginSingleStage();
+    PendingStage m_pendingStage = PendingStage::None;
+    std::string m_pendingName;                    // the name to register the result under
+    std::unique_ptr<CTriangleGrid> m_pendingGrid;  // the property grid being made or contoured
 };
+
+// The data set's embedded adapter set up for a host operation on the data set's map and well
+// database; null, after the message, while its worker runs (the worker reads the data set and
+// the adapter's input). `clear` empties the data set first.
+COvTraceAdapter* SetUpOvTraceAdapter(CScatteredData& data, bool clear = true);
+
+// The contour stage's parameters from the configuration: labels, decimals, levels, grid and
+// line step, steps and label font.
+void FillContourTraceParameters(const CContourConfig& config, TRACE_PARA& parameters);

@@ -156,9 +156,9 @@ std::string COvTracerUser::FailureWithReports(const char* failure, int region) c
         text += k < reports->m_problemTexts.size() ? reports->m_problemTexts[k] : std::string();
         text += " (问题" + std::to_string(code);
         if (code == kProblemFault && faults && index < faults->size())
-            text += ", 断层图层第" + std::to_string((*faults)[index]) + "个对象";
+            text += ", 断层图层第" + std::to_string((*faults)[index] + 1) + "个对象";
         else if (code == kProblemDataPoint)
-            text += ", 数据点" + std::to_string(index);
+            text += ", 数据点" + std::to_string(index + 1);
         text += ")";
     }
     return text;
