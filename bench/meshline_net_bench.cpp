@@ -10,7 +10,7 @@
 
 #include "platform/meshline/Meshline.h"
 
-#include "platform/TriangleLibrary.h"
+#include "platform/triangle/TriangleCall.h"
 
 namespace {
 
@@ -102,19 +102,15 @@ void NetTriangleAlone(benchmark::State& state) {
     }
     for (const auto& p : f.points) add(p);
     for (auto _ : state) {
-        triangulateio in, out;
-        std::memset(&in, 0, sizeof in);
-        std::memset(&out, 0, sizeof out);
+        TriangleCall call;
+        triangulateio& in = call.in;
         in.numberofpoints = static_cast<int>(pts.size() / 2);
         in.pointlist = pts.data();
         in.numberofsegments = static_cast<int>(segs.size() / 2);
         in.segmentlist = segs.data();
         char sw[] = "pzQn";
-        triangulate(sw, &in, &out, nullptr);
-        benchmark::DoNotOptimize(out.numberoftriangles);
-        for (void* p : {(void*)out.pointlist, (void*)out.pointmarkerlist, (void*)out.trianglelist,
-                        (void*)out.neighborlist, (void*)out.segmentlist, (void*)out.segmentmarkerlist})
-            if (p) trifree(p);
+        call.Triangulate(sw);
+        benchmark::DoNotOptimize(call.out.numberoftriangles);
     }
     state.SetComplexityN(state.range(0));
 }

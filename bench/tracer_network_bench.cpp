@@ -13,7 +13,7 @@
 #include "platform/mapdoc/MapLine.h"
 #include "platform/mapdoc/ObjectFactory.h"
 
-#include "platform/TriangleLibrary.h"
+#include "platform/triangle/TriangleCall.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 // any value. The dialogs see the adapter only through this, so they never depend on a
 // concrete adapter; the adapter base class implements it (or an adapter wraps itself in it).
 #include <string>
+#include <vector>
+
+#include "platform/framework/FloatTypes.h"
 
 class CContourConfig;
 class CScatteredData;
@@ -37,4 +40,11 @@ public:
     virtual int HasValidData() = 0;
     // The data set that FillScatteredData fills.
     virtual CScatteredData* GetScatteredData() = 0;
+    // The layers the run reads (boundary, fault, well): an output layer must be none of them.
+    virtual std::vector<std::string> GetInputLayerNames() const { return {}; }
+    // The extent the run covers (boundary and data); false when nothing is known yet.
+    virtual bool GetRunExtent(FLOATRECT& extent) const {
+        (void)extent;
+        return false;
+    }
 };

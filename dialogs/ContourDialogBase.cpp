@@ -498,6 +498,13 @@ void CContourDialogBase::OnImportColorScale() {
         AfxMessageBox("不是色标文件，未导入: " + path);
         return;
     }
+    // Levels of the file are taken only when every one is a finite number.
+    for (const CONTOURSTEPVALUE& step : steps) {
+        if (!std::isfinite(step.dValue)) {
+            AfxMessageBox("色标文件的等值线值不是有限的数，未导入: " + path);
+            return;
+        }
+    }
     m_pConfig->StepValue = std::move(steps);
     FillGrid();
 }

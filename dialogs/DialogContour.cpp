@@ -8,6 +8,7 @@
 #include "dialogs/ContourLevels.h"
 #include "dialogs/StepGrid.h"
 #include "model/ScatteredData.h"
+#include "operations/TraceAdapter.h"
 #include "platform/config/RecordFile.h"
 #include "platform/datastore/GeneralDataManager.h"
 #include "platform/framework/Numbers.h"
@@ -293,12 +294,30 @@ void CDialogContour::OnOK() {
         AfxMessageBox(problem);
         return;
     }
+    // Lines and fills empty their layers: never one the run reads.
+    if (m_pTraceAdapter) {
+        std::vector<std::string> inputs = m_pTraceAdapter->GetInputLayerNames();
+        inputs.push_back(c.strControlLayer);
+        for (const std::string* output : {&c.strCurLineLayer, &c.strCurFillLayer}) {
+            if (std::string refusal = OutputLayerRefusal(*output, inputs); !refusal.empty()) {
+                AfxMessageBox(refusal);
+                return;
+            }
+        }
+    }
     HandOverSettings();
     c.dStartValue = c.StepValue.front().dValue;
     c.dStopValue = c.StepValue.back().dValue;
     if (!m_pTraceAdapter || !m_pTraceAdapter->HasValidData()) {
         AfxMessageBox("所选数据为空值，不能计算!");
         return;
+    }
+    if (FLOATRECT extent; m_pTraceAdapter->GetRunExtent(extent)) {
+        if (std::string problem = c.CheckStepsForExtent(extent.right - extent.left, extent.bottom - extent.top);
+            !problem.empty()) {
+            AfxMessageBox(problem);
+            return;
+        }
     }
     if (!c.Save()) AfxMessageBox(c.GetLastError().empty() ? "等值线设置保存失败!" : c.GetLastError());
     EndDialog(IDOK);

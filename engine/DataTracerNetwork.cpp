@@ -147,8 +147,10 @@ void CTrianglePointTable::BuildTrianglePoints(const CScatteredData* data, int da
     const double w = std::max(maxX - minX, 1e-300), hgt = std::max(maxY - minY, 1e-300);
     const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(usable.size()))), 1, 4096);
     const double cw = w / side, ch = hgt / side;
-    auto col = [&](double x) { return std::clamp(static_cast<int>((x - minX) / cw), 0, side - 1); };
-    auto row = [&](double y) { return std::clamp(static_cast<int>((y - minY) / ch), 0, side - 1); };
+    // Clamped while still a double: a triangle far outside the data would overflow an int.
+    auto cell = [&](double at) { return at >= side - 1 ? side - 1 : at > 0 ? static_cast<int>(at) : 0; };
+    auto col = [&](double x) { return cell((x - minX) / cw); };
+    auto row = [&](double y) { return cell((y - minY) / ch); };
     std::vector<std::vector<int>> buckets(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
     for (int i : usable) buckets[static_cast<std::size_t>(row(pts[i].y)) * side + col(pts[i].x)].push_back(i);
 

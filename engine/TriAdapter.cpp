@@ -5,28 +5,11 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/TriangleLibrary.h"
+#include "platform/triangle/TriangleCall.h"
 
 namespace {
 
 constexpr double kMergeTolerance = 1e-9;
-
-// Releases every array Triangle allocated in its output record, once, on every path.
-// With 'p' the output hole and region lists alias the input's: those are not Triangle's.
-struct TriangleOutput {
-    triangulateio io;
-    const triangulateio* input;
-    explicit TriangleOutput(const triangulateio* in) : input(in) { std::memset(&io, 0, sizeof io); }
-    ~TriangleOutput() {
-        void* owned[] = {io.pointlist,     io.pointattributelist, io.pointmarkerlist,   io.trianglelist,
-                         io.triangleattributelist, io.trianglearealist, io.neighborlist, io.segmentlist,
-                         io.segmentmarkerlist, io.edgelist, io.edgemarkerlist, io.normlist};
-        for (void* p : owned)
-            if (p) trifree(p);
-        if (io.holelist && io.holelist != input->holelist) trifree(io.holelist);
-        if (io.regionlist && io.regionlist != input->regionlist) trifree(io.regionlist);
-    }
-};
 
 struct HolePolygon {
     std::vector<double> xy;  // x0, y0, x1, y1, ...
@@ -156,8 +139,8 @@ int CTriAdapter::Triangulate(const char* switches) {
         regions.insert(regions.end(), {a.x, a.y, 0.0, a.maximumArea});
     }
 
-    triangulateio in;
-    std::memset(&in, 0, sizeof in);
+    TriangleCall call;
+    triangulateio& in = call.in;
     in.pointlist = pointList.data();
     in.pointmarkerlist = pointMarkers.data();
     in.numberofpoints = static_cast<int>(m_inPoints.size());
@@ -169,14 +152,13 @@ int CTriAdapter::Triangulate(const char* switches) {
     in.regionlist = regions.empty() ? nullptr : regions.data();
     in.numberofregions = static_cast<int>(m_areaControls.size());
 
-    TriangleOutput out(&in);
     m_lastSwitches = LibrarySwitches(switches);
     std::vector<char> sw(m_lastSwitches.begin(), m_lastSwitches.end());
     sw.push_back('\0');
-    triangulate(sw.data(), &in, &out.io, nullptr);
+    call.Triangulate(sw.data());
 
     // Points, in Triangle's order.
-    const triangulateio& o = out.io;
+    const triangulateio& o = call.out;
     m_outPoints.resize(static_cast<std::size_t>(o.numberofpoints));
     for (int i = 0; i < o.numberofpoints; ++i)
         m_outPoints[static_cast<std::size_t>(i)] =

@@ -73,7 +73,10 @@ void AddProjectOptions(CLI::App& command, ProjectArgs& args, GlobalOptions& glob
     AddDialogOptions(command, global);
 }
 
-Project OpenProjectOf(const ProjectArgs& args) { return OpenProject(args.map, args.db); }
+Project OpenProjectOf(const ProjectArgs& args) {
+    if (!LibraryStartupWarning().empty()) std::cerr << "zelmap: " << LibraryStartupWarning() << "\n";
+    return OpenProject(args.map, args.db);
+}
 
 void DrawPicture(Project& project, const std::filesystem::path& svg) {
     SaveMapAsSvg(*project.map, svg.string());

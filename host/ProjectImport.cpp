@@ -14,6 +14,7 @@
 #include "host/HostProject.h"
 #include "operations/TraceAdapter.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/JsonParse.h"
 #include "platform/framework/Numbers.h"
 #include "platform/framework/Strings.h"
 #include "platform/mapdoc/Map.h"
@@ -242,12 +243,10 @@ void AddGeometry(const std::filesystem::path& file, const std::string& where, co
 }
 
 std::vector<ImportedLine> ReadGeoJson(const std::filesystem::path& file, const std::string& text, OutlineKind kind) {
+    // Nesting is bounded while parsing: geometry collections are read recursively.
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        Refuse(file, "", std::string("malformed JSON: ") + e.what());
-    }
+    jsonparse::Failure failure;
+    if (!jsonparse::Parse(text, doc, failure)) Refuse(file, "", failure.Describe());
     std::vector<ImportedLine> lines;
     auto feature = [&](const nlohmann::json& f, std::size_t index) {
         std::string where = "feature " + std::to_string(index + 1);

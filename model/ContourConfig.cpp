@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "model/OptionsFile.h"
+#include "platform/framework/Encoding.h"
+#include "platform/framework/Numbers.h"
 #include "model/XmlAttribute.h"
 
 namespace {
@@ -159,5 +161,28 @@ std::string CContourConfig::CheckRunSettings() const {
     if (iSelMethod < 0 || iSelMethod >= static_cast<int>(arrMethodNames.size())) return "插值方法无效!";
     if (iSelDealNull < 0 || iSelDealNull >= static_cast<int>(arrDealNullNames.size())) return "空值处理方式无效!";
     if (iSmoothtimes < 0) return "光滑次数不能小于0!";
+    // What the options file and the map cannot hold is refused before it is saved.
+    for (const CONTOURSTEPVALUE& step : StepValue)
+        if (!std::isfinite(step.dValue)) return "等值线值必须是有限的数: " + FormatG(step.dValue, 6);
+    for (const std::string* layer : {&strCurLineLayer, &strCurFillLayer, &strControlLayer})
+        if (!IsValidUtf8(*layer)) return "图层名不是有效的文字!";
+    return {};
+}
+
+std::string CContourConfig::CheckStepsForExtent(double width, double height) const {
+    const double w = std::fabs(width), h = std::fabs(height);
+    if (!std::isfinite(w) || !std::isfinite(h)) return {};
+    const std::string extent = FormatG(w, 6) + " x " + FormatG(h, 6);
+    // A square grid's count; the triangular network lays about as many.
+    const double nodes = (w / dGridStep + 1) * (h / dGridStep + 1);
+    if (dGridStep > 0 && !(nodes <= kMaxGridNodes)) {
+        return "网格步长" + FormatG(dGridStep, 6) + "太小: 在范围" + extent + "内将超过" +
+               FormatG(kMaxGridNodes, 6) + "个节点!";
+    }
+    const double points = 2 * (w + h) / dLineStep;
+    if (dLineStep > 0 && !(points <= kMaxLinePoints)) {
+        return "等值线点距" + FormatG(dLineStep, 6) + "太小: 在范围" + extent + "内将超过" +
+               FormatG(kMaxLinePoints, 6) + "个点!";
+    }
     return {};
 }

@@ -39,6 +39,14 @@ public:
     // an empty text; otherwise the text is the message that stops the run.
     std::string CheckRunSettings() const;
 
+    // A tiny but positive step would lay nodes (or flatten curves into points) beyond any
+    // machine's reach: the network stage runs for minutes and then fails. Refused over the
+    // run's extent (width x height in map units) with a message naming the step, the extent
+    // and the limit; empty when the steps are fine.
+    static constexpr double kMaxGridNodes = 4.0e6;
+    static constexpr double kMaxLinePoints = 1.0e6;  // along the extent's perimeter
+    std::string CheckStepsForExtent(double width, double height) const;
+
     // Persisted members, in the order of the section.
     int iInterval = 8;                 // label spacing along contour lines
     int iBeginPos = 4;                 // position of the first label along a line

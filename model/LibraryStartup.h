@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // Start-up and shut-down of the library. The host calls them explicitly: nothing reads or
 // writes a file during static construction.
 //
@@ -10,8 +12,13 @@
 
 // Reads the remembered options (CScatteredData::m_option) from the options file when it
 // exists. A missing, unreadable or damaged file leaves the defaults; start-up never fails
-// because of it. Returns 1 (the library is ready).
+// because of it. First removes what killed runs left: temporaries of the options file and
+// search scratch folders of processes that no longer exist. Returns 1 (the library is ready).
 int LibraryAttach();
+
+// What the last LibraryAttach found wrong that the user should know (a damaged options
+// file, named, with where its copy was kept); "" when nothing.
+const std::string& LibraryStartupWarning();
 
 // Returns 1. Options are saved only on the host's request (SaveLibraryOption).
 int LibraryDetach();

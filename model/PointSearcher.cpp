@@ -4,6 +4,9 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include "model/ScatteredData.h"
+#include "platform/framework/AtomicFile.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/style/GraphUtility.h"
 #include "platform/style/QWPolygon.h"
@@ -35,12 +39,19 @@ std::atomic<int>& LastSeparationHit() {
     return hit;
 }
 
-std::string MakePrivateDirectory() {
+constexpr const char* kScratchPrefix = "zelmap-search-";
+
+std::string ScratchBase() {
     // A relative TMPDIR would put the files back under the current directory.
     const char* base = std::getenv("TMPDIR");
     std::string path = (base && base[0] == '/') ? base : "/tmp";
     if (path.back() != '/') path += '/';
-    path += "zelmap-search-XXXXXX";
+    return path;
+}
+
+// "zelmap-search-<pid>-XXXXXX": the process id lets a later run tell a killed run's folder.
+std::string MakePrivateDirectory() {
+    std::string path = ScratchBase() + kScratchPrefix + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> buf(path.begin(), path.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) return {};
@@ -140,6 +151,31 @@ int CPointSearcher::GetLastSeparationHit() { return LastSeparationHit().load(std
 void CPointSearcher::ResetLastHits() {
     LastIndexHit().store(0, std::memory_order_relaxed);
     LastSeparationHit().store(0, std::memory_order_relaxed);
+}
+
+int CPointSearcher::RemoveStaleScratchFolders() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    const std::string prefix = kScratchPrefix;
+    fs::directory_iterator it(ScratchBase(), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size();
+        long long pid = 0;
+        const auto [after, pec] = std::from_chars(first, last, pid);
+        if (pec != std::errc() || after == first || after == last || *after != '-' || pid <= 0 || pid > INT32_MAX)
+            continue;
+        if (pid == ::getpid() || ProcessIsAlive(static_cast<pid_t>(pid))) continue;
+        // Only our own real folders: never follow a link, never touch another user's.
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+        std::error_code rec;
+        if (fs::remove_all(it->path(), rec) > 0 && !rec) ++removed;
+    }
+    return removed;
 }
 
 // ---- life --------------------------------------------------------------------------------

@@ -37,6 +37,10 @@ public:
     CPointSearcher(const CPointSearcher&) = delete;
     CPointSearcher& operator=(const CPointSearcher&) = delete;
 
+    // Removes the scratch folders that killed runs left in the temporary folder (those of
+    // processes that no longer exist); a live process's folder is kept. Returns how many.
+    static int RemoveStaleScratchFolders();
+
     void SetScatteredData(CScatteredData* data) { m_pData = data; }
     void SetSaveIndex(int on) { m_saveIndex = on; }
     int GetSaveIndex() const { return m_saveIndex; }

@@ -41,6 +41,15 @@ std::vector<QWPOINT> Thinned(const std::vector<QWPOINT>& points, int closed, dou
     return out;
 }
 
+// How many different places the points name (a closed line repeats its first at the end).
+std::size_t DistinctPointCount(const std::vector<QWPOINT>& points) {
+    std::vector<std::pair<double, double>> xy;
+    xy.reserve(points.size());
+    for (const QWPOINT& p : points) xy.emplace_back(p.x, p.y);
+    std::sort(xy.begin(), xy.end());
+    return static_cast<std::size_t>(std::unique(xy.begin(), xy.end()) - xy.begin());
+}
+
 // Buckets of points `cell` wide, so that a node finds the data points within the matching
 // tolerance without scanning the whole list.
 class PointBuckets {
@@ -142,7 +151,11 @@ int COvTraceAdapter::BoundaryObjectToPoints(CQWObject* object, std::vector<QWPOI
     if (flat.size() <= 2) return 0;
     std::vector<QWPOINT> points;
     FlatToPoints(flat, points);
-    out = Thinned(points, closed, MatchTolerance(step));
+    std::vector<QWPOINT> thinned = Thinned(points, closed, MatchTolerance(step));
+    // A sliver that thins to two points would reach the library as a two-point boundary
+    // and fail the whole map: it is skipped, as one that thins to a point is.
+    if (closed && DistinctPointCount(thinned) < 3) return 0;
+    out = std::move(thinned);
     return 1;
 }
 
@@ -156,9 +169,10 @@ int COvTraceAdapter::FaultLineToPoints(CQWObject* object, std::vector<QWPOINT>& 
     if (flat.size() <= 1) return 0;
     std::vector<QWPOINT> points;
     FlatToPoints(flat, points);
-    // A line that thins to a single point is no barrier: it is skipped, not passed on.
+    // A line that thins to a single point is no barrier, nor is a closed outline that thins
+    // to two: they are skipped, not passed on.
     std::vector<QWPOINT> thinned = Thinned(points, closed, MatchTolerance(step));
-    if (thinned.size() <= 1) return 0;
+    if (thinned.size() <= 1 || (closed && DistinctPointCount(thinned) < 3)) return 0;
     out = std::move(thinned);
     return 1;
 }

@@ -134,12 +134,34 @@ void COvTracerUser::BeginStage() {
     ShowProgress();
 }
 
-int COvTracerUser::EndStage(int last, const char* failure) {
+int COvTracerUser::EndStage(int last, const char* failure, int region) {
     // The window and the cursor go before the failure is shown.
     HideProgress();
     AfxSetCursor(IDC_ARROW);
-    if (!last) AfxMessageBox(failure, MB_OK);
+    if (!last) AfxMessageBox(FailureWithReports(failure, region), MB_OK);
     return last ? 2 : 1;
+}
+
+std::string COvTracerUser::FailureWithReports(const char* failure, int region) const {
+    // The library says why; a bare failure would leave the user guessing which input to mend.
+    std::string text = failure;
+    const CProgressMess* reports = m_pProgress.get();
+    if (!reports) return text;
+    const std::vector<int>* faults = m_pAdapter ? &m_pAdapter->GetFaultIndexes() : nullptr;
+    for (std::size_t k = 0; k < reports->m_problemCodes.size(); ++k) {
+        const unsigned code = reports->m_problemCodes[k];
+        const unsigned index = k < reports->m_problemIndexes.size() ? reports->m_problemIndexes[k] : 0;
+        text += "\n";
+        if (region >= 0) text += "区域" + std::to_string(region + 1) + ": ";
+        text += k < reports->m_problemTexts.size() ? reports->m_problemTexts[k] : std::string();
+        text += " (问题" + std::to_string(code);
+        if (code == kProblemFault && faults && index < faults->size())
+            text += ", 断层图层第" + std::to_string((*faults)[index] + 1) + "个对象";
+        else if (code == kProblemDataPoint)
+            text += ", 数据点" + std::to_string(index + 1);
+        text += ")";
+    }
+    return text;
 }
 
 int COvTracerUser::Run(COvTraceAdapter* adapter, CTriangleGrid* network, int asynchronous, Body body,
@@ -228,7 +250,7 @@ int COvTracerUser::BuildTriNetWork() {
         auto lock = file ? file->Lock() : std::unique_lock<std::recursive_mutex>();
         adapter->GetReportedPolylines() = m_pProgress->m_problemLines;
     }
-    return EndStage(last, "构网失败!");
+    return EndStage(last, "构网失败!", last ? -1 : built);
 }
 
 int COvTracerUser::InterpolateWork() {
@@ -238,6 +260,7 @@ int COvTracerUser::InterpolateWork() {
     CTriangleGrid* network = m_pNetwork;
     const TRACE_PARA& para = adapter->GetTraceParameters();
     int last = 0;
+    int failedRegion = -1;
     try {
         std::vector<MlLinePair> reverseFaults;
         int regions = 0;
@@ -265,7 +288,10 @@ int COvTracerUser::InterpolateWork() {
                 reverseFaults, nodes, lists, triangles, r < static_cast<int>(flags.size()) ? flags[r] : noFlags,
                 r < static_cast<int>(hard.size()) ? hard[r] : noData, MeshlineMethodCode(para.iSelMethod),
                 adapter->GetUseFault(), static_cast<unsigned>(smooth), para.iSmoothtimes, values);
-            if (!last) continue;
+            if (!last) {
+                if (failedRegion < 0) failedRegion = r;
+                continue;
+            }
             auto lock = network->LockContent();
             std::vector<GRIDPOINT>& target = network->GetNodes(r);
             // The library may answer with more values than nodes; never write past them.
@@ -278,7 +304,7 @@ int COvTracerUser::InterpolateWork() {
     } catch (...) {
         AfxMessageBox("场数据插值异常: " + ExceptionText(), MB_OK);
     }
-    return EndStage(last, "插值失败!");
+    return EndStage(last, "插值失败!", failedRegion);
 }
 
 int COvTracerUser::TraceAndFillWork() {

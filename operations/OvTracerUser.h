@@ -50,9 +50,11 @@ public:
     virtual void HideProgress();
 
     // Wait cursor and progress window around one stage; EndStage closes them, shows the
-    // stage's failure message when it failed and gives the body's result (2 or 1).
+    // stage's failure message when it failed, with the library's reports of that stage (for
+    // region `region`, -1 unknown), and gives the body's result (2 or 1).
     void BeginStage();
-    int EndStage(int last, const char* failure);
+    int EndStage(int last, const char* failure, int region = -1);
+    std::string FailureWithReports(const char* failure, int region) const;
 
     // The work bodies: 2 success, 1 failure; the whole run returns 0 (its outcome is kept
     // in GetLastResult).

@@ -391,6 +391,41 @@ int CTraceAdapter::HasValidData() {
     return 1;
 }
 
+std::vector<std::string> CTraceAdapter::GetInputLayerNames() const {
+    return {m_strBoundaryLayer, m_strFaultLayer, m_strWellLayer};
+}
+
+bool CTraceAdapter::GetRunExtent(FLOATRECT& extent) const {
+    bool any = false;
+    auto widen = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        if (!any) extent = FLOATRECT(x, y, x, y);
+        extent.left = std::min(extent.left, x);
+        extent.right = std::max(extent.right, x);
+        extent.top = std::min(extent.top, y);
+        extent.bottom = std::max(extent.bottom, y);
+        any = true;
+    };
+    if (m_pScatteredData) {
+        // Read through the const face: the writable one marks the points as changed.
+        const CScatteredData& data = *m_pScatteredData;
+        const CScatteredPoint* points = data.GetPointBuf();
+        for (int i = 0; i < data.GetDataCount(); ++i)
+            if (points[i].x != NO_VALUE && points[i].y != NO_VALUE) widen(points[i].x, points[i].y);
+    }
+    CQWMap* map = m_pMapFile ? m_pMapFile->GetActiveMap() : nullptr;
+    auto lock = m_pMapFile ? m_pMapFile->Lock() : std::unique_lock<std::recursive_mutex>();
+    if (CQWLayer* boundary = map ? map->GetLayer(m_strBoundaryLayer) : nullptr) {
+        for (int i = 0; i < boundary->GetObjectCount(); ++i) {
+            const FLOATRECT r = boundary->GetObjectG(i)->GetRect();
+            if (r.right < r.left) continue;  // an empty object
+            widen(r.left, r.top);
+            widen(r.right, r.bottom);
+        }
+    }
+    return any;
+}
+
 CQWLayer* CTraceAdapter::GetOrCreateLayer(const std::string& name, int clear) {
     CQWMap* map = ActiveMap();
     return map ? ::GetOrCreateLayer(*map, name, clear) : nullptr;

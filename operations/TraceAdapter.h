@@ -125,6 +125,8 @@ public:
     int FillScatteredData() override;
     int HasValidData() override;
     CScatteredData* GetScatteredData() override { return m_pScatteredData; }
+    std::vector<std::string> GetInputLayerNames() const override;
+    bool GetRunExtent(FLOATRECT& extent) const override;
 
     // The output-layer rule on the active map; null without one.
     CQWLayer* GetOrCreateLayer(const std::string& name, int clear);

@@ -123,6 +123,7 @@ bool CzelXmlConfiger::Load() {
     }
     pugi::xml_parse_result r = m_state->doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
                                                         pugi::encoding_utf8);
+    if (r && m_state->doc.document_element()) DropDeepElements();
     if (!r || !m_state->doc.document_element()) {
         m_state->doc.reset();
         m_damaged = true;
@@ -135,6 +136,33 @@ bool CzelXmlConfiger::Load() {
 }
 
 bool CzelXmlConfiger::Reload() { return Load(); }
+
+void CzelXmlConfiger::DropDeepElements() {
+    // Walked without recursion: the nesting is what is not trusted.
+    pugi::xml_node root = m_state->doc.document_element();
+    std::vector<std::pair<pugi::xml_node, int>> open{{root, 1}};
+    int dropped = 0;
+    while (!open.empty()) {
+        auto [node, depth] = open.back();
+        open.pop_back();
+        for (pugi::xml_node child = node.first_child(); child;) {
+            pugi::xml_node next = child.next_sibling();
+            if (child.type() == pugi::node_element) {
+                if (depth >= kMaxDepth) {
+                    node.remove_child(child);
+                    ++dropped;
+                } else {
+                    open.emplace_back(child, depth + 1);
+                }
+            }
+            child = next;
+        }
+    }
+    if (dropped) {
+        m_lastError = m_path.string() + ": " + std::to_string(dropped) + " element(s) nested deeper than " +
+                      std::to_string(kMaxDepth) + " levels were dropped";
+    }
+}
 
 pugi::xml_node_struct* CzelXmlConfiger::Root() {
     pugi::xml_node root = m_state->doc.document_element();

@@ -86,8 +86,13 @@ public:
     // The document as it would be saved.
     std::string ToString() const;
 
+    // No setting of ours nests this deep. Deeper elements of a foreign file are dropped on
+    // reading (GetLastError says how many), so nesting cannot blow up the saved file.
+    static constexpr int kMaxDepth = 32;
+
 private:
     bool Load();
+    void DropDeepElements();
     pugi::xml_node_struct* Root();
 
     friend class CzelXmlConfigerFactory;

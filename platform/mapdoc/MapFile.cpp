@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/AtomicFile.h"
 #include "platform/mapdoc/AtomicFile.h"
 
 CQWMapFile::CQWMapFile() { NewMap("Map1"); }
@@ -52,21 +53,9 @@ void CQWMapFile::TakeContentsOf(CQWMapFile& other) {
     other.m_active = -1;
 }
 
-namespace {
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CFileException("cannot open map file " + path + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw CFileException("cannot read map file " + path);
-    return text.str();
-}
-
-}  // namespace
-
 void CQWMapFile::Load(const std::string& path) {
-    const std::string text = ReadWholeFile(path);
+    std::string text, error;
+    if (!ReadWholeFile(path, text, error)) throw CFileException("cannot open map file " + path + ": " + error);
     LoadFromString(text, path);
     auto lock = Lock();
     m_fileName = path;

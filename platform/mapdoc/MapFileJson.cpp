@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/JsonParse.h"
+#include "platform/framework/Numbers.h"
 #include "platform/mapdoc/ColorMark.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapFill.h"
@@ -26,6 +28,9 @@ class CQWMapFileJson {
 public:
     static std::string Save(const CQWMapFile& doc);
     static void Load(CQWMapFile& doc, const std::string& text, const std::string& source);
+
+private:
+    static void LoadParsed(CQWMapFile& doc, const json& j, const std::string& source);
 };
 
 namespace {
@@ -298,8 +303,8 @@ public:
             QWPOINT q(v[0].get<double>(), v[1].get<double>());
             if (!std::isfinite(q.x) || !std::isfinite(q.y)) Fail(place(), "number out of range");
             if (v.size() == 4) {
-                if (!v[2].is_number_unsigned() || !v[3].is_number_unsigned() || v[2].get<unsigned>() > 255 ||
-                    v[3].get<unsigned>() > 255) {
+                if (!v[2].is_number_unsigned() || !v[3].is_number_unsigned() || v[2].get<std::uint64_t>() > 255 ||
+                    v[3].get<std::uint64_t>() > 255) {
                     Fail(place(), "attribute outside 0..255");
                 }
                 q.attribute = static_cast<BYTE>(v[2].get<unsigned>());
@@ -338,6 +343,7 @@ struct PendingPart {
 struct MapLoad {
     CQWMap* map;
     std::vector<std::function<void()>> finish;
+    int blockDepth = 0;  // blocks open around the object being read
 };
 
 std::unique_ptr<CQWObject> ReadObject(const Reader& r, const json& j, const std::string& path, CQWLayer* layer,
@@ -358,11 +364,10 @@ void ReadPolyline(const Reader& r, const json& j, const std::string& path, CQWOb
         refs.reserve(a.size());
         for (size_t i = 0; i < a.size(); ++i) {
             const json& v = a[i];
-            if (!v.is_array() || v.size() != 4 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
-                !v[2].is_number_integer() || !v[3].is_number_integer()) {
-                r.Fail(path + "/seriesPoints/" + std::to_string(i), "expected [id1, id2, id3, index], whole numbers");
-            }
-            refs.emplace_back(POINTSERIESID(v[0].get<int>(), v[1].get<int>(), v[2].get<int>()), v[3].get<int>());
+            const std::string p = path + "/seriesPoints/" + std::to_string(i);
+            if (!v.is_array() || v.size() != 4) r.Fail(p, "expected [id1, id2, id3, index], whole numbers");
+            refs.emplace_back(POINTSERIESID(r.Int(v[0], p + "/0"), r.Int(v[1], p + "/1"), r.Int(v[2], p + "/2")),
+                              r.Int(v[3], p + "/3"));
         }
         if (refs.size() != nodes.size()) r.Fail(path + "/seriesPoints", "does not match the nodes");
     }
@@ -413,6 +418,19 @@ void ReadFill(const Reader& r, const json& j, const std::string& path, CQWObject
                 if (!l || part.object < 0 || part.object >= l->GetObjectCount()) r.Fail(part.path, "names no object of this map");
                 auto* line = dynamic_cast<CQWObjectLine*>(l->GetObjectG(part.object));
                 if (!line) r.Fail(part.path, "names an object that is not a line");
+                // A piece lies on its line; on a closed line it may run on once past the
+                // closing node. Anything farther would make the piece cutter walk the line
+                // round and round.
+                const double last = line->GetEndPosition();
+                const double limit = line->GetClose() ? 2 * last : last;
+                for (auto [key, at] : {std::pair{"head", part.head}, std::pair{"end", part.end}}) {
+                    if (at < 0 || at > limit) {
+                        r.Fail(part.path + "/" + key, "position " + FormatG(at, 6) + " is off the line \"" +
+                                                          line->GetName() + "\" (layer " + std::to_string(part.layer) +
+                                                          ", object " + std::to_string(part.object) + ", positions 0.." +
+                                                          FormatG(limit, 6) + ")");
+                    }
+                }
                 raw->AddLinePiece(line, part.head, part.end);
             }
         });
@@ -473,18 +491,25 @@ std::unique_ptr<CQWObject> ReadObject(const Reader& r, const json& j, const std:
         for (size_t i = 0; i < items.size(); ++i) {
             const std::string p = path + "/palette/items/" + std::to_string(i);
             if (!items[i].is_array() || items[i].size() != 4) r.Fail(p, "expected [text, value, number, colour]");
-            const long long color = r.Num(items[i][3], p + "/3");
-            if (color < 0 || color > 0xFFFFFFFFLL) r.Fail(p + "/3", "colour out of range");
+            // Checked as a number first: converting a huge one to an integer is undefined.
+            const double colour = r.Num(items[i][3], p + "/3");
+            if (!(colour >= 0 && colour <= 4294967295.0)) r.Fail(p + "/3", "colour out of range");
+            const auto color = static_cast<long long>(colour);
             palette.AddColorItem(r.Str(items[i][0], p + "/0"), r.Num(items[i][1], p + "/1"), r.Int(items[i][2], p + "/2"),
                                  static_cast<COLORREF>(color));
         }
         m->SetPalette(palette);
     }
     if (auto* b = dynamic_cast<CQWObjectBlock*>(o.get())) {
+        if (load.blockDepth >= CQWObjectBlock::kMaxNesting) {
+            r.Fail(path, "blocks nested deeper than " + std::to_string(CQWObjectBlock::kMaxNesting) + " levels");
+        }
+        ++load.blockDepth;
         const json& members = r.Arr(j, path, "members");
         for (size_t k = 0; k < members.size(); ++k) {
             b->AddObject(ReadObject(r, members[k], path + "/members/" + std::to_string(k), layer, load));
         }
+        --load.blockDepth;
     }
     if (auto* p = dynamic_cast<CQWObjectPoint*>(o.get())) {
         p->SetPosition(r.Pair(j, path, "position"));
@@ -571,14 +596,6 @@ void ReadMap(const Reader& r, const json& j, const std::string& path, CQWMap& ma
     if (!sel.is_null()) map.SetSelectedLayer(r.Str(sel, path + "/selectedLayer"));
 }
 
-std::pair<size_t, size_t> LineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; column = 1; } else { ++column; }
-    }
-    return {line, column};
-}
-
 }  // namespace
 
 // JSON has no infinity or NaN: such a number would be written as null and the file
@@ -644,7 +661,30 @@ void WriteLines(const json& j, int depth, std::string& out) {
     out += "\n" + std::string(depth, ' ') + (j.is_object() ? "}" : "]");
 }
 
+// True when the object's blocks nest deeper than a map file may hold.
+bool NestsTooDeep(const CQWObject& o, int depth) {
+    auto* block = dynamic_cast<const CQWObjectBlock*>(&o);
+    if (!block) return false;
+    if (depth >= CQWObjectBlock::kMaxNesting) return true;
+    for (int k = 0; k < block->GetObjectCount(); ++k)
+        if (NestsTooDeep(*block->GetObjectG(k), depth + 1)) return true;
+    return false;
+}
+
 std::string CQWMapFileJson::Save(const CQWMapFile& doc) {
+    // What the reader would refuse is not written.
+    for (size_t m = 0; m < doc.m_maps.size(); ++m) {
+        const CQWMap& map = *doc.m_maps[m];
+        for (int l = 0; l < map.GetLayerCount(); ++l) {
+            for (int k = 0; k < map.GetLayer(l)->GetObjectCount(); ++k) {
+                if (NestsTooDeep(*map.GetLayer(l)->GetObjectG(k), 0)) {
+                    throw CFileException("map document cannot be stored: at /maps/" + std::to_string(m) + "/layers/" +
+                                         std::to_string(l) + "/objects/" + std::to_string(k) + ": blocks nested deeper than " +
+                                         std::to_string(CQWObjectBlock::kMaxNesting) + " levels");
+                }
+            }
+        }
+    }
     json j;
     j["format"] = CQWMapFile::kFormat;
     j["version"] = CQWMapFile::kVersion;
@@ -667,14 +707,17 @@ std::string CQWMapFileJson::Save(const CQWMapFile& doc) {
 
 void CQWMapFileJson::Load(CQWMapFile& doc, const std::string& text, const std::string& source) {
     json j;
+    jsonparse::Failure failure;
+    if (!jsonparse::Parse(text, j, failure)) throw CFileException("map file " + source + ": " + failure.Describe());
     try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        const size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        const auto [line, column] = LineAndColumn(text, at);
-        throw CFileException("map file " + source + ": line " + std::to_string(line) + ", column " +
-                             std::to_string(column) + ": malformed JSON (" + e.what() + ")");
+        LoadParsed(doc, j, source);
+    } catch (const json::exception& e) {
+        // Every shape is checked before it is read; this stops what a check has missed.
+        throw CFileException("map file " + source + ": " + e.what());
     }
+}
+
+void CQWMapFileJson::LoadParsed(CQWMapFile& doc, const json& j, const std::string& source) {
     const Reader r(source);
     if (!j.is_object()) r.Fail("", "expected a document object");
     if (r.Str(j, "", "format") != CQWMapFile::kFormat) r.Fail("/format", "not a map document");

@@ -155,6 +155,9 @@ private:
 class CQWObjectBlock : public CQWObject {
     QW_DECLARE_OBJECT(CQWObjectBlock)
 public:
+    // Blocks inside blocks are read, saved and drawn recursively: map files nest no deeper.
+    static constexpr int kMaxNesting = 100;
+
     CQWObjectBlock() = default;
     CQWObjectBlock(const CQWObjectBlock& other);
 

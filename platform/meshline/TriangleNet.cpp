@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/TriangleLibrary.h"
+#include "platform/triangle/TriangleCall.h"
 
 namespace meshline {
 namespace {
@@ -49,27 +49,6 @@ uint64_t EdgeKey(int a, int b) {
 }
 
 // Releases what Triangle allocated in its output, once, on every path.
-struct TriangleBuffers {
-    triangulateio in{};
-    triangulateio out{};
-    TriangleBuffers() {
-        std::memset(&in, 0, sizeof in);
-        std::memset(&out, 0, sizeof out);
-    }
-    ~TriangleBuffers() {
-        void* owned[] = {out.pointlist,    out.pointattributelist, out.pointmarkerlist, out.trianglelist,
-                         out.triangleattributelist, out.trianglearealist, out.neighborlist, out.segmentlist,
-                         out.segmentmarkerlist, out.edgelist, out.edgemarkerlist, out.normlist};
-        for (void* p : owned)
-            if (p) trifree(p);
-        // With 'p' the output hole and region lists are the input's own pointers.
-        if (out.holelist && out.holelist != in.holelist) trifree(out.holelist);
-        if (out.regionlist && out.regionlist != in.regionlist) trifree(out.regionlist);
-    }
-    TriangleBuffers(const TriangleBuffers&) = delete;
-    TriangleBuffers& operator=(const TriangleBuffers&) = delete;
-};
-
 enum SegMarker : int { kMarkBoundary = 1, kMarkFault = 2, kMarkRing = 3 };
 
 struct Seg {
@@ -805,14 +784,14 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
         segList[2 * i + 1] = m_segs[i].b;
         segMarks[i] = m_segs[i].marker;
     }
-    TriangleBuffers tb;
+    TriangleCall tb;
     tb.in.numberofpoints = nIn;
     tb.in.pointlist = pointList.data();
     tb.in.numberofsegments = static_cast<int>(m_segs.size());
     tb.in.segmentlist = segList.data();
     tb.in.segmentmarkerlist = segMarks.data();
     char switches[] = "pzQn";
-    triangulate(switches, &tb.in, &tb.out, nullptr);
+    tb.Triangulate(switches);
     Stage("三角剖分完成");
 
     const triangulateio& out = tb.out;

@@ -47,7 +47,10 @@ void Piece(const std::vector<FLOATPOINT>& points, const std::vector<double>& pos
            double endPosition, double head, double end, std::vector<FLOATPOINT>& out) {
     out.clear();
     if (closed && !points.empty() && std::max(head, end) > endPosition && endPosition > 0) {
-        // A piece that runs on past the closing node: walk the line twice round.
+        // A piece that runs on past the closing node: walk the line twice round. It runs at
+        // most once round; farther positions are clamped, so the walk is doubled only once.
+        head = std::clamp(head, 0.0, 2 * endPosition);
+        end = std::clamp(end, 0.0, 2 * endPosition);
         std::vector<FLOATPOINT> twice(points);
         twice.insert(twice.end(), points.begin(), points.end());
         std::vector<double> pos(positions);

@@ -12,120 +12,20 @@
 //   "levels" [...] and "contourStep": contour lines and fill rings.
 // Output: "ok", "stage" (the call that failed), "nodes", "triangles", "points",
 // "lines", "lineValues", "rings", "ringValues", "problems" [{code, index, text}].
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
-#include "platform/meshline/Meshline.h"
+#include "platform/framework/AtomicFile.h"
+#include "platform/meshline/tool/MeshlineJson.h"
 
 namespace {
-
-using nlohmann::json;
-
-class CollectingProgress : public IProgressMess {
-public:
-    void Start(int, int, const std::string&) override {}
-    void Step(int) override {}
-    void SetPos(int, const std::string&) override {}
-    void SetText(const std::string&) override {}
-};
-
-MlLine ReadLine(const json& j) {
-    MlLine line;
-    for (const auto& p : j) line.push_back(p.get<std::vector<double>>());
-    return line;
-}
 
 int Usage() {
     std::cerr << "usage: zelmap-meshline [INPUT.json|-] [-o OUTPUT.json]\n";
     return 2;
-}
-
-int Run(const json& in, json& out) {
-    CollectingProgress progress;
-    MeshlineProgress() = &progress;
-    struct Reset {
-        ~Reset() { MeshlineProgress() = nullptr; }
-    } reset;
-    auto finish = [&](bool ok, const char* stage) {
-        out["ok"] = ok;
-        if (!ok) out["stage"] = stage;
-        json problems = json::array();
-        for (size_t k = 0; k < progress.m_problemCodes.size(); ++k)
-            problems.push_back({{"code", progress.m_problemCodes[k]},
-                                {"index", progress.m_problemIndexes[k]},
-                                {"text", k < progress.m_problemTexts.size() ? progress.m_problemTexts[k] : ""}});
-        out["problems"] = problems;
-        return ok ? 0 : 1;
-    };
-
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, triangles;
-    std::vector<MlPoint> dataPoints;
-    if (in.contains("dataPoints")) dataPoints = ReadLine(in["dataPoints"]);
-    if (in.contains("nodes") && in.contains("triangles")) {
-        nodes = ReadLine(in["nodes"]);
-        for (auto& n : nodes)
-            if (n.size() < 3) n.resize(3, 0.0);
-        for (const auto& t : in["triangles"]) {
-            std::vector<long> rec = t.get<std::vector<long>>();
-            if (rec.size() == 3) rec = {rec[0], 0, 0, rec[1], 0, 0, rec[2]};  // corners only
-            triangles.push_back(rec);
-        }
-        std::vector<long> all(nodes.size());
-        for (size_t k = 0; k < all.size(); ++k) all[k] = long(k);
-        lists.push_back(all);
-    } else if (in.contains("boundary")) {
-        std::vector<MlLine> faults;
-        std::vector<MlLinePair> reverse;
-        if (in.contains("faults"))
-            for (const auto& f : in["faults"]) faults.push_back(ReadLine(f));
-        if (in.contains("reverseFaults"))
-            for (const auto& r : in["reverseFaults"]) reverse.emplace_back(ReadLine(r.at(0)), ReadLine(r.at(1)));
-        MlLine boundary = ReadLine(in["boundary"]);
-        for (auto& p : boundary) p.resize(3, 0.0);
-        if (!OvGenerateTriangleNet(faults, reverse, boundary, dataPoints, in.value("step", 0.0), nodes, lists,
-                                   triangles))
-            return finish(false, "network");
-    } else {
-        std::cerr << "zelmap-meshline: the input needs \"nodes\" and \"triangles\", or a \"boundary\"\n";
-        return 2;
-    }
-
-    if (in.contains("method")) {
-        std::vector<MlPoint> hard = in.contains("hardData") ? ReadLine(in["hardData"]) : dataPoints;
-        std::vector<int> fixed = in.contains("fixed") ? in["fixed"].get<std::vector<int>>() : std::vector<int>();
-        fixed.resize(nodes.size(), 0);
-        std::vector<double> values;
-        if (!OvInterploateTrangleNet({}, nodes, lists, triangles, fixed, hard, in["method"].get<unsigned>(),
-                                     in.value("useFaults", 0), in.value("smoothFactor", 0u),
-                                     in.value("smoothCount", 0), values))
-            return finish(false, "interpolation");
-        for (size_t k = 0; k < values.size() && k < nodes.size(); ++k) nodes[k][2] = values[k];
-    }
-    out["nodes"] = nodes;
-    out["triangles"] = triangles;
-
-    if (in.contains("levels")) {
-        std::vector<MlPoint> points;
-        std::vector<std::vector<int>> lines, rings;
-        std::vector<double> lineValues, ringValues;
-        if (!OvGenerateAndFillContour(nodes, lists, triangles, in["levels"].get<std::vector<double>>(),
-                                      in.value("contourStep", 0.0), points, lines, lineValues, rings, ringValues))
-            return finish(false, "contour");
-        json pts = json::array();
-        for (const auto& p : points) pts.push_back({p[0], p[1]});
-        out["points"] = pts;
-        out["lines"] = lines;
-        out["lineValues"] = lineValues;
-        out["rings"] = rings;
-        out["ringValues"] = ringValues;
-    }
-    return finish(true, "");
 }
 
 }  // namespace
@@ -139,51 +39,27 @@ int main(int argc, char** argv) {
         else if (input == "-") input = a;
         else return Usage();
     }
-    json in;
-    try {
-        if (input == "-") {
-            in = json::parse(std::cin);
-        } else {
-            std::ifstream f(input);
-            if (!f) {
-                std::cerr << "zelmap-meshline: cannot read " << input << "\n";
-                return 2;
-            }
-            in = json::parse(f);
-        }
-    } catch (const json::exception& e) {
-        std::cerr << "zelmap-meshline: the input is not valid JSON: " << e.what() << "\n";
+    std::string text, error;
+    if (input == "-") {
+        std::ostringstream all;
+        all << std::cin.rdbuf();
+        text = std::move(all).str();
+    } else if (!ReadWholeFile(input, text, error)) {
+        std::cerr << "zelmap-meshline: " << error << "\n";
         return 2;
     }
-    json out;
-    int rc;
-    try {
-        rc = Run(in, out);
-    } catch (const json::exception& e) {
-        std::cerr << "zelmap-meshline: the input has a member of the wrong shape: " << e.what() << "\n";
-        return 2;
-    }
-    if (rc == 2) return rc;  // input unusable: nothing was run
-    if (output.empty()) {
-        std::cout << out.dump() << "\n";
+    std::string result;
+    const int rc = RunMeshlineJson(text, result, error);
+    if (rc == 2) {  // input unusable: nothing was run
+        std::cerr << "zelmap-meshline: " << (input == "-" ? std::string("stdin") : input) << ": " << error << "\n";
         return rc;
     }
-    // A complete new file or none: write beside the target, then rename.
-    const std::string temp = output + ".tmp";
-    {
-        std::ofstream f(temp, std::ios::trunc);
-        f << out.dump() << "\n";
-        if (!f.flush()) {
-            std::cerr << "zelmap-meshline: cannot write " << temp << "\n";
-            std::remove(temp.c_str());
-            return 2;
-        }
+    if (output.empty()) {
+        std::cout << result << "\n";
+        return rc;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, output, ec);
-    if (ec) {
-        std::cerr << "zelmap-meshline: cannot write " << output << ": " << ec.message() << "\n";
-        std::remove(temp.c_str());
+    if (!WriteFileAtomically(output, result + "\n", error)) {
+        std::cerr << "zelmap-meshline: " << error << "\n";
         return 2;
     }
     return rc;

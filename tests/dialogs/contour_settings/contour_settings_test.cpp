@@ -58,6 +58,12 @@ public:
     }
     int HasValidData() override { return validResult; }
     CScatteredData* GetScatteredData() override { return &data; }
+    std::vector<std::string> GetInputLayerNames() const override { return {"Boundary", "Fault", "Well"}; }
+    // A field of 1 km by 2 km.
+    bool GetRunExtent(FLOATRECT& extent) const override {
+        extent = FLOATRECT(0, 0, 1000, 2000);
+        return true;
+    }
 };
 
 class ContourSettingsTest : public ::testing::Test {
@@ -455,6 +461,26 @@ TEST_F(ContourSettingsTest, OkChecksInOrder) {
          "网格步长必须大于0!"},
         {"no_valid_data", [](CContourConfig&, FakeAdapter& a) { a.validResult = 0; }, none,
          "所选数据为空值，不能计算!"},
+        // Output layers are emptied by the run: none may be a layer the run reads.
+        {"line_layer_is_the_boundary", [](CContourConfig&, FakeAdapter&) {},
+         [](ui::DialogScript& s) { s.Set(6552, "Boundary"); }, "输出图层\"Boundary\"是输入图层，不能覆盖!"},
+        {"fill_layer_is_the_wells", [](CContourConfig&, FakeAdapter&) {},
+         [](ui::DialogScript& s) { s.Set(6553, "Well"); }, "输出图层\"Well\"是输入图层，不能覆盖!"},
+        {"fill_layer_is_the_control_layer", [](CContourConfig&, FakeAdapter&) {},
+         [](ui::DialogScript& s) { s.Set(6569, "Control").Set(6553, "Control"); },
+         "输出图层\"Control\"是输入图层，不能覆盖!"},
+        // Steps that would lay millions of nodes over the extent, refused before they are saved.
+        {"grid_step_tiny", [](CContourConfig&, FakeAdapter&) {}, [](ui::DialogScript& s) { s.Set(6519, "0.01"); },
+         "网格步长0.01太小: 在范围1000 x 2000内将超过4e+06个节点!"},
+        {"grid_step_1e-300", [](CContourConfig&, FakeAdapter&) {}, [](ui::DialogScript& s) { s.Set(6519, "1e-300"); },
+         "网格步长1e-300太小: 在范围1000 x 2000内将超过4e+06个节点!"},
+        {"line_step_tiny", [](CContourConfig& c, FakeAdapter&) { c.dLineStep = 1e-4; }, none,
+         "等值线点距0.0001太小: 在范围1000 x 2000内将超过1e+06个点!"},
+        // Values the options file or the map could not hold.
+        {"level_infinite", [](CContourConfig& c, FakeAdapter&) { c.StepValue.back().dValue = HUGE_VAL; }, none,
+         "等值线值必须是有限的数: inf"},
+        {"layer_name_not_utf8", [](CContourConfig&, FakeAdapter&) {},
+         [](ui::DialogScript& s) { s.Set(6552, "\xBE\xAE"); }, "图层名不是有效的文字!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -530,6 +556,24 @@ TEST_F(ContourSettingsTest, ColourScaleRoundTripAndWrongKindRefused) {
         EXPECT_EQ(config->StepValue[i].LogBrush, saved[i].LogBrush);
     }
     EXPECT_EQ(dlg.m_GridCtrl.GetRowCount(), 12);
+}
+
+TEST_F(ContourSettingsTest, ColourScaleWithLevelsThatAreNotFiniteIsNotImported) {
+    ConfigureValid();
+    const auto saved = config->StepValue;
+    std::vector<CONTOURSTEPVALUE> steps(2);
+    steps[0].dValue = -HUGE_VAL;
+    steps[1].dValue = 5;
+    const std::string clr = (work / "inf.Clr").string();
+    ASSERT_TRUE(CDialogContour::WriteColorScale(clr, steps));
+    CDialogContour dlg;
+    Prepare(dlg);
+    ui->AnswerDialog(kDialog).Click(6578).Press(IDCANCEL);
+    ui->AnswerFile(clr);
+    ui->ExpectMessage("色标文件的等值线值不是有限的数，未导入: " + clr);
+    dlg.DoModal();
+    ASSERT_EQ(config->StepValue.size(), saved.size());
+    EXPECT_EQ(config->StepValue.front().dValue, saved.front().dValue);
 }
 
 TEST_F(ContourSettingsTest, ExportOfAnEmptyListIsRefused) {

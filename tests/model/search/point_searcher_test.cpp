@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/framework/Exceptions.h"
 #include "platform/style/QWPolygon.h"
 #include "tests/model/search/SearchFixtures.h"
+#include "tests/support/TempFolder.h"
 
 using namespace search_test;
 namespace fs = std::filesystem;
@@ -483,3 +485,33 @@ TEST_F(PointSearcherTest, OrderMatchesPlainInsertionOnRandomFields) {
         }
     }
 }
+
+namespace {
+
+TEST(PointSearcherScratch, FoldersOfKilledRunsAreRemovedLiveOnesKept) {
+    TempFolder dir;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", dir.Path().c_str(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = "zelmap-search-" + std::to_string(child) + "-Ab12Cd";
+    const std::string live = "zelmap-search-" + std::to_string(::getppid()) + "-Ab12Cd";
+    const std::string unnamed = "zelmap-search-Ab12Cd";  // no process id: cannot be told, kept
+    for (const std::string& name : {dead, live, unnamed}) TempFolder::Write(dir / name / "dataindex0", "x");
+    {
+        CPointSearcher searcher;  // a live searcher's own folder stays too
+        EXPECT_EQ(CPointSearcher::RemoveStaleScratchFolders(), 1);
+        int folders = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) folders += e.is_directory() ? 1 : 0;
+        EXPECT_EQ(folders, 3);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / dead));
+    EXPECT_TRUE(std::filesystem::exists(dir / live));
+    EXPECT_TRUE(std::filesystem::exists(dir / unnamed));
+    if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+}
+
+}  // namespace

@@ -39,7 +39,8 @@ TEST_F(StageTest, RefusedNetworkKeepsTheOldGridSelectsTheCulpritsAndAGoodOneRepl
     faults->AddObject(Line({{100, 900}, {900, 100}}, 0, "F2"));
     ui->AnswerDialog(res::IDD_CONTOUR_NET).Set("6516", "50").Press(IDOK);
     ui->AnswerMessage(IDOK, kOverwriteNetwork);
-    ui->ExpectMessage("构网失败!");
+    // The failure says why, and which objects of the fault layer are the culprits.
+    ui->ExpectMessage("构网失败!\n区域1: 断层相交 (问题1, 断层图层第2个对象)\n区域1: 断层相交 (问题1, 断层图层第1个对象)");
     ASSERT_EQ(data.OnlyCreateTriNet(), 1);
     // Nothing is registered while the worker may still be filling the network.
     EXPECT_TRUE(Networks()->GetGrid(0)->HasSameContent(before));

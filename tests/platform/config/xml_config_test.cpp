@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/config/WorkPath.h"
@@ -187,6 +188,35 @@ TEST(WorkPath, HostSettingWinsOverTheEnvironment) {
 }  // namespace
 
 namespace {
+
+class XmlConfigDepthTest : public ::testing::Test {
+protected:
+    void SetUp() override { CzelXmlConfigerFactory::GetInstance()->Reset(); }
+    void TearDown() override { CzelXmlConfigerFactory::GetInstance()->Reset(); }
+    TempFolder dir;
+};
+
+// A foreign element nested 2,000 deep used to come back indented per level: 17 KB became
+// megabytes after one save. Nesting past the stated depth is dropped when read.
+TEST_F(XmlConfigDepthTest, DeepForeignNestingIsDroppedAndTheSavedFileStaysSmall) {
+    std::string deep = "<Config><ScatteredDataOption a=\"1\"/><Foreign>";
+    for (int i = 0; i < 2000; ++i) deep += "<e>";
+    for (int i = 0; i < 2000; ++i) deep += "</e>";
+    deep += "</Foreign></Config>";
+    const auto path = dir / "Config/ZELMap.xml";
+    TempFolder::Write(path, deep);
+    auto doc = CzelXmlConfigerFactory::GetInstance()->GetConfigerPtr(path);
+    EXPECT_FALSE(doc->IsDamaged());
+    EXPECT_NE(doc->GetLastError().find("nested deeper than 32 levels were dropped"), std::string::npos)
+        << doc->GetLastError();
+    EXPECT_EQ(doc->FindXMLElementPtr("ScatteredDataOption")->GetAttribute("a"), "1");
+    ASSERT_TRUE(doc->Save()) << doc->GetLastError();
+    const std::string saved = TempFolder::Read(path);
+    EXPECT_LT(saved.size(), deep.size());
+    // The foreign element is kept to the stated depth: 30 levels under it, two lines each.
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 65);
+    EXPECT_LT(saved.size(), 4000u);
+}
 
 class HeldSavesTest : public XmlConfigTest {};
 

@@ -1,8 +1,11 @@
 #pragma once
 // Small documents built in code for the map-document tests.
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/framework/Exceptions.h"
 #include "platform/mapdoc/ColorMark.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapFill.h"
@@ -10,6 +13,16 @@
 #include "platform/mapdoc/ObjectFactory.h"
 
 namespace mapdoc_test {
+
+// The message of the CFileException that f raises, or "(no exception)".
+inline std::string MessageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const CFileException& e) {
+        return e.GetErrorMessage();
+    }
+    return "(no exception)";
+}
 
 inline std::unique_ptr<CQWObjectPolyline> Polyline(std::vector<FLOATPOINT> pts, bool closed, CQWLayer* layer = nullptr) {
     std::unique_ptr<CQWObjectPolyline> line(AfxGetObjectFactory()->CreateLine());

@@ -13,15 +13,6 @@ using namespace mapdoc_test;
 
 namespace {
 
-std::string MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CFileException& e) {
-        return e.GetErrorMessage();
-    }
-    return "(no exception)";
-}
-
 TEST(MapFileJson, RoundTripKeepsEveryKindOfObject) {
     auto doc = EveryKind();
     const std::string text = doc->SaveToString();
@@ -138,7 +129,8 @@ TEST(MapFileJson, FailedSaveLeavesTheOldFileWhole) {
               std::string::npos);
     EXPECT_EQ(TempFolder::Read(path), before);
     well->SetPosition({2, 8});
-    EXPECT_NE(MessageOf([&] { doc->Save((dir / "no" / "such" / "area.map").string()); }).find("cannot write"),
+    // A folder that cannot be made (its parent is a file).
+    EXPECT_NE(MessageOf([&] { doc->Save((dir / "area.map" / "such" / "area.map").string()); }).find("cannot write"),
               std::string::npos);
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file() ? 1 : 0;
