@@ -409,8 +409,9 @@ bool CDialogContour::ReadSources() {
     return true;
 }
 
-TRACESOURCESETTINGS CDialogContour::SourceSettings() const {
-    const CContourConfig& c = *m_pConfig;
+TRACESOURCESETTINGS CDialogContour::SourceSettings() const { return ContourConfigSourceSettings(*m_pConfig); }
+
+TRACESOURCESETTINGS ContourConfigSourceSettings(const CContourConfig& c) {
     TRACESOURCESETTINGS s;
     s.bUseFault = c.bUseFault;
     s.strLineLayer = c.strCurLineLayer;

@@ -4,6 +4,7 @@
 // the nearest-data search along the network and the lines that fence off unvalued parts.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class CQWLayer;
 class CQWObject;
 class CQWObjectPolyline;
 class CCornerTriangleIndex;
+struct REAL_POINT;
 
 // Type names of the boundary polylines in a tracer's polygon layer.
 inline constexpr const char* OUT_BORDER_TYPE_NAME = "外边界";
@@ -90,7 +92,9 @@ public:
     void CheckTriangleNeighbor();
     void BuildTriangleNeighbor();
     void ClearTriangleBorderFlag();
-    double CalculateCellWidth() const;
+    double CalculateCellWidth() const { return CalculateCellWidth(10.0); }
+    // The mean cell width of the data box widened by `margin` on every side.
+    double CalculateCellWidth(double margin) const;
     int PointInRegion(double x, double y) const;
     void CheckPointInRegion();
     int PointCrossBorder(double x1, double y1, double x2, double y2) const;
@@ -167,6 +171,23 @@ protected:
     void BeginVisit();
     bool Visited(int triangle) const;
     void Visit(int triangle);
+    // The first front of a distance search from the node at (triangle, corner): the edges
+    // facing it round its fan, open, and closed ones where the fan meets the outline, with
+    // their straight distances; marks the fan's triangles visited and tells `entered` each.
+    void WalkDistanceFan(int triangle, unsigned char corner, std::deque<BUILDDISTANCEBORDER>& front,
+                         const std::function<void(int)>& entered);
+    // Best path distance of a point in the current search; NO_VALUE when not reached yet.
+    double BestDistance(int point) const;
+    void SetBestDistance(int point, double distance);
+
+    // The network over `input` and the boundary polylines of the polygon layer, with the
+    // given triangulation switches. quietBorders passes over a boundary the triangulation
+    // cannot take (fewer than two nodes, a closed one of two) without a message.
+    // Boundaries are flattened at `flattenStep`, the cell width when it is not positive.
+    // `inputRows`, when given, holds the data row each input point is (the first valid row
+    // at its coordinates), which spares looking the kept input points up.
+    int BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders,
+                     double flattenStep = 0, const std::vector<int>* inputRows = nullptr);
 
 public:
     int m_labelSwitch = 0;           // copied from the tracing parameters by the numeric-data tracer
@@ -208,8 +229,6 @@ private:
 
     // One merge of a neighbour cell into the ring; false when no edge piece of it can merge.
     bool GrowRing(CContourPolygon& polygon, int ringIndex);
-    double BestDistance(int point) const;
-    void SetBestDistance(int point, double distance);
     void RebuildDistanceList(int origin, SCATTEREDDATAINDEX* list, int count) const;
 
     // Connection helpers; `corners` (may be null) lists the triangles at each point and is

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/ProgressGuard.h"
 #include "engine/ScatteredTracer.h"
 #include "engine/TriAdapter.h"
 #include "model/PointHashGrid.h"
@@ -19,7 +20,6 @@
 #include "platform/mapdoc/MapLine.h"
 #include "platform/style/GraphUtility.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ProcessDialog.h"
 
 namespace {
 
@@ -222,22 +222,6 @@ void EdgePositions(const BorderLine& b, FLOATPOINT s, FLOATPOINT e, double& sPos
     }
 }
 
-// The shared progress dialog is closed on every way out of the network building.
-class ProgressGuard {
-public:
-    explicit ProgressGuard(bool show) : m_dialog(show ? AfxGetProcessDialog() : nullptr) {}
-    ~ProgressGuard() {
-        if (m_dialog) m_dialog->Uninitialize();
-    }
-    ProgressGuard(const ProgressGuard&) = delete;
-    ProgressGuard& operator=(const ProgressGuard&) = delete;
-    CProcessDialog* operator->() const { return m_dialog; }
-    explicit operator bool() const { return m_dialog != nullptr; }
-
-private:
-    CProcessDialog* m_dialog;
-};
-
 }  // namespace
 
 const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
@@ -250,24 +234,11 @@ const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
 }
 
 int CScatteredTracer::CreateTriangle(int precision) {
-    m_triangles.clear();
-    // Cells name triangles of the network they were cut in.
-    m_cells.clear();
-    m_firstCell.clear();
-    if (!m_pData) return 0;
-    ProgressGuard progress(m_showProgress != 0);
-    if (progress) {
-        progress->SetTitle("生成网格......");
-        progress->SetMaxValue(100);
-        progress->SetPos(20);
-    }
-
-    CTriAdapter adapter;
-    std::vector<int> inputRows;  // the data row of each scattered point handed over
-    {
+    std::vector<REAL_POINT> input;
+    std::vector<int> inputRows;  // the data row of each point handed over
+    if (m_pData) {
         const CScatteredData& data = *m_pData;
         const CScatteredPoint* pts = data.GetPointBuf();
-        std::vector<REAL_POINT> input;
         input.reserve(static_cast<std::size_t>(data.GetDataCount()));
         inputRows.reserve(static_cast<std::size_t>(data.GetDataCount()));
         for (int i = 0; i < data.GetDataCount(); ++i)
@@ -275,10 +246,25 @@ int CScatteredTracer::CreateTriangle(int precision) {
                 input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
                 inputRows.push_back(i);
             }
-        adapter.AddScatteredPoints(input);
     }
+    return BuildNetwork(input, GetTriangulationSwitches(precision), false, 0, &inputRows);
+}
 
-    const double step = CalculateCellWidth();
+int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders,
+                                   double flattenStep, const std::vector<int>* inputRows) {
+    m_triangles.clear();
+    // Cells name triangles of the network they were cut in.
+    m_cells.clear();
+    m_firstCell.clear();
+    if (!m_pData) return 0;
+    CTracerProgress progress(m_showProgress != 0);
+    progress.Start("生成网格......", 100);
+    progress.SetPos(20);
+
+    CTriAdapter adapter;
+    adapter.AddScatteredPoints(input);
+
+    const double step = flattenStep > 0 ? flattenStep : CalculateCellWidth();
     std::vector<BorderLine> lines;
     std::unordered_map<int, std::size_t> lineOfId;
     if (m_pContourPolygonLayer) {
@@ -289,6 +275,8 @@ int CScatteredTracer::CreateTriangle(int precision) {
             const bool outer = line->GetTypeName() == OUT_BORDER_TYPE_NAME;
             if (!outer && line->GetTypeName() != INNER_BORDER_TYPE_NAME) continue;
 
+            if (quietBorders && (line->GetNodeCount() < 2 || ((outer || line->GetClose()) && line->GetNodeCount() == 2)))
+                continue;
             BorderLine b;
             b.line = line;
             // An outer boundary is triangulated as a ring, so its positions run round it too.
@@ -313,7 +301,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
                 id = adapter.AddOutBorder(pts);
             } else if (line->GetClose()) {
                 id = adapter.AddInnerBorder(pts);
-                if (id < 0) {
+                if (id < 0 && !quietBorders) {
                     const CQWLayer* owner = line->GetLayer();
                     AfxMessageBox(line->GetTypeName() + line->GetName() + (owner ? owner->GetName() : std::string()),
                                   MB_OK);
@@ -330,7 +318,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
     }
 
     // A triangulation that keeps nothing is reported to the caller, not passed off as a network.
-    if (!adapter.Triangulate(GetTriangulationSwitches(precision))) return 0;
+    if (!adapter.Triangulate(switches)) return 0;
 
     const std::vector<REAL_POINT>& outPoints = *adapter.GetPointArray();
     const std::vector<int>& origins = adapter.GetInputOrigins();
@@ -349,8 +337,8 @@ int CScatteredTracer::CreateTriangle(int precision) {
             if (p.marker >= 1) {
                 row = m_pData->AddBorderPoint(p.x, p.y);
             } else {
-                if (i < origins.size() && origins[i] >= 0) {
-                    const int own = inputRows[static_cast<std::size_t>(origins[i])];
+                if (inputRows && i < origins.size() && origins[i] >= 0) {
+                    const int own = (*inputRows)[static_cast<std::size_t>(origins[i])];
                     const CScatteredPoint& q = data.GetPointBuf()[own];
                     if (q.kind != 0 && q.x == p.x && q.y == p.y) row = own;
                 }
@@ -367,7 +355,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
 
     adapter.BuildBorderNeighbor(INVALID_POINT_INDEX);
     const std::vector<TRI_RELATION>& tris = *adapter.GetTriangleArray();
-    if (progress) progress->SetMaxValue(static_cast<int>(tris.size()));
+    progress.SetMaxValue(static_cast<int>(tris.size()));
 
     try {
         // Filled as they are made: a second pass over the whole array would double the
@@ -412,7 +400,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
                 edge.m_startPosition = a0 == lo ? cached->second.first : cached->second.second;
                 edge.m_endPosition = a0 == lo ? cached->second.second : cached->second.first;
             }
-            if (progress && t % 10 == 0) progress->SetPos(static_cast<int>(t));
+            progress.Every10(static_cast<int>(t));
         }
     } catch (...) {
         m_triangles.clear();

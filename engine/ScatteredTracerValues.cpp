@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 
 #include "engine/ScatteredTracer.h"
 #include "engine/ConnectionEnhance.h"
@@ -127,14 +128,8 @@ void CScatteredTracer::RebuildDistanceList(int origin, SCATTEREDDATAINDEX* list,
                                                      : SCATTEREDDATAINDEX{-1, NO_VALUE};
 }
 
-void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTEREDDATAINDEX* list, int count) {
-    if (count <= 0) return;
-    for (int i = 0; i < count; ++i) list[i] = {-1, NO_VALUE};
-    CheckIndex("triangle", triangle, GetTriangleCount());
-    CheckIndex("corner", corner, 3);
-    if (!m_pData) return;
-    BeginVisit();
-
+void CScatteredTracer::WalkDistanceFan(int triangle, unsigned char corner, std::deque<BUILDDISTANCEBORDER>& front,
+                                       const std::function<void(int)>& entered) {
     const CScatteredTriangle* tris = m_triangles.data();
     const int origin = tris[triangle].GetPointIndex(corner);
     const FLOATPOINT o = PointOf(origin);
@@ -149,7 +144,6 @@ void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SC
         return d;
     };
 
-    std::deque<BUILDDISTANCEBORDER> front;
     const int limit = GetTriangleCount();
     {
         const BYTE facing = Next(corner);
@@ -159,6 +153,7 @@ void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SC
         SetBestDistance(p, d);
     }
     Visit(triangle);
+    entered(triangle);
     // Turn around the origin across the edge that ends there.
     bool closedFan = false;
     int cur = triangle, edge = Prev(corner);
@@ -177,6 +172,7 @@ void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SC
         Visit(n);
         const int p = tris[n].GetPointIndex(Next(f));
         front.push_back({n, Next(f), fanDistance(p), p, 1});
+        entered(n);
         cur = n;
         edge = Prev(f);
     }
@@ -189,12 +185,28 @@ void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SC
             Visit(n);
             const int p = tris[n].GetPointIndex(Prev(f));
             front.push_front({n, Prev(f), fanDistance(p), p, 1});
+            entered(n);
             cur = n;
             edge = Next(f);
         }
         front.push_front({cur, static_cast<BYTE>(edge), 0.0, origin, 0});
         if (!IsBorderPoint(origin)) SetBestDistance(origin, 0.0);
     }
+}
+
+void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTEREDDATAINDEX* list, int count) {
+    if (count <= 0) return;
+    for (int i = 0; i < count; ++i) list[i] = {-1, NO_VALUE};
+    CheckIndex("triangle", triangle, GetTriangleCount());
+    CheckIndex("corner", corner, 3);
+    if (!m_pData) return;
+    BeginVisit();
+
+    const CScatteredTriangle* tris = m_triangles.data();
+    const int origin = tris[triangle].GetPointIndex(corner);
+    std::deque<BUILDDISTANCEBORDER> front;
+    WalkDistanceFan(triangle, corner, front, [](int) {});
+    int n, f;
 
     std::vector<BUILDDISTANCEBORDER> ring(front.begin(), front.end()), next;
     for (;;) {

@@ -97,11 +97,14 @@ int CTriAdapter::AddInputPoint(const REAL_POINT& p, int origin) {
     return index;
 }
 
-void CTriAdapter::AddScatteredPoints(const std::vector<REAL_POINT>& points) {
+std::vector<int> CTriAdapter::AddScatteredPoints(const std::vector<REAL_POINT>& points) {
     m_inputGrid.Reserve(m_inPoints.size() + points.size());
     m_inPoints.reserve(m_inPoints.size() + points.size());
     m_inOrigins.reserve(m_inPoints.size() + points.size());
-    for (const auto& p : points) AddInputPoint(p, m_scatteredGiven++);
+    std::vector<int> indexes;
+    indexes.reserve(points.size());
+    for (const auto& p : points) indexes.push_back(AddInputPoint(p, m_scatteredGiven++));
+    return indexes;
 }
 
 int CTriAdapter::AddGroup(const std::vector<REAL_POINT>& points, std::size_t minimum,

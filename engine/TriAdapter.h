@@ -41,7 +41,9 @@ public:
     CTriAdapter& operator=(const CTriAdapter&) = delete;
 
     void Reset();
-    void AddScatteredPoints(const std::vector<REAL_POINT>& points);
+    // The input index of every point given (a point merged with an earlier one gets that
+    // one's); the output point array keeps the input points at these indexes.
+    std::vector<int> AddScatteredPoints(const std::vector<REAL_POINT>& points);
     int AddInnerLine(const std::vector<REAL_POINT>& points);    // open polyline, >= 2 points
     int AddInnerBorder(const std::vector<REAL_POINT>& points);  // closed hole, >= 3 points
     int AddOutBorder(const std::vector<REAL_POINT>& points);    // closed outer border, >= 3 points

@@ -12,6 +12,7 @@
 #include "platform/config/WorkPath.h"
 #include "platform/config/XmlConfig.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/meshline/Meshline.h"
 #include "platform/ui/ConsoleServices.h"
 #include "platform/ui/Services.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     app.add_option("--work-path", global.workPath, "folder of the options file Config/ZELMap.xml");
     app.add_option("--answers", global.answers, "answers file for dialogs and questions")->check(CLI::ExistingFile);
     app.add_option("--user", global.user, "the current user name (default: the login name)");
+    int threads = 0;
+    app.add_option("--threads", threads, "threads of the interpolation (default: every core)")->check(CLI::NonNegativeNumber);
     app.require_subcommand(0, 1);
 
     struct Defined {
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
 
     try {
         if (!global.workPath.empty()) AfxSetWorkPath(global.workPath);
+        MeshlineThreads() = threads;
         std::ofstream record;
         InstallConsole(global, record);
         LibraryAttach();

@@ -17,6 +17,7 @@
 class CAppendControlPointManager;
 class CFaciesTracer;
 class COvTraceAdapter;
+class CDataTracer;
 class CQWMapFile;
 class CQWMap;
 class CRegionTracer;
@@ -105,6 +106,11 @@ public:
     // The whole contour map: its settings dialog, then the outside library on a worker.
     // 1 once the worker was started (it decides the map's outcome), 0 when refused.
     int TraceContour();
+    // Checks the "Boundary" and then the "Fault" layer's outlines, selecting what is wrong;
+    // 1 when a problem was found. Clears the data set first.
+    int CheckBorder();
+    // Replaces the "Fault" layer's polylines by standardised outlines; 0. Keeps the data set.
+    int FaultPolygonSmt();
 
     // Hands the "Boundary" layer's outlines (after offering the default rectangle when the
     // layer is empty) and, with useFault, the "Fault" layer's footwall lines and fault blocks
@@ -121,6 +127,8 @@ public:
 
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
+    // The numeric-data tracer, made on first use, owned by the data set and cleared with it.
+    CDataTracer* GetDataTracer();
 
     // The facies map: its dialog, whose answers are remembered in m_option (1 confirmed,
     // 0 cancelled), and the map traced from those remembered settings without a question
@@ -185,6 +193,10 @@ private:
         void operator()(CRegionTracer* tracer) const;
     };
     std::unique_ptr<CRegionTracer, RegionTracerDeleter> m_pRegionTracer;
+    struct DataTracerDeleter {
+        void operator()(CDataTracer* tracer) const;
+    };
+    std::unique_ptr<CDataTracer, DataTracerDeleter> m_pDataTracer;
     // Saves the virtual wells while the facies network still exists, then forgets both.
     void ClearFaciesMap();
     struct FaciesTracerDeleter {

@@ -110,12 +110,10 @@ void COvTraceAdapter::ClearLibraryData() {
     m_faultIndexes.clear();
     m_reverseFaultIndexes.clear();
     m_highestStepIndex = 0;
+    m_barrierCount = 0;
 }
 
-double COvTraceAdapter::MatchTolerance(double gridStep) {
-    if (!(gridStep > 0) || !std::isfinite(gridStep)) return 0.1;
-    return std::min(0.1, gridStep * 1e-3);
-}
+double COvTraceAdapter::MatchTolerance(double gridStep) { return PointMatchTolerance(gridStep); }
 
 int COvTraceAdapter::ThinPoints(const QWPOINT* points, int count, int closed, QWPOINT* out, double tolerance) {
     if (count <= 0) return 0;
@@ -220,10 +218,32 @@ void COvTraceAdapter::AddReverseFaultPair(const std::vector<QWPOINT>& first, con
     m_reverseFaults.emplace_back(ToLibraryLine(first), ToLibraryLine(second));
 }
 
+bool GetFaultBlockWalls(CQWObject* object, FAULTBLOCKWALLS& out) {
+    auto* block = dynamic_cast<CQWObjectBlock*>(object);
+    if (!block) return false;
+    auto* fill = dynamic_cast<CQWObjectFill*>(block->GetObjectByTypeName(FAULT_POLYGON_TYPE_NAME));
+    CQWFillBoundary* boundary = fill ? fill->GetBoundary(0) : nullptr;
+    if (!boundary || boundary->GetObjectCount() < 2) return false;
+    out.wall0 = boundary->GetObjectG(0);
+    out.wall1 = boundary->GetObjectG(1);
+    if (!out.wall0 || !out.wall1) return false;
+    const CQWProperty* normal = block->GetProperty("正断层");
+    out.normal = !normal || normal->GetBoolValue();
+    return true;
+}
+
 int COvTraceAdapter::SetupBorders(CScatteredTracer*) {
+    LoadFaultLayer();
+    // Built once the faults are known, so that no barrier crosses one; they still go ahead
+    // of the fault layer's lines in the fault input.
+    if (!m_strNullValue.empty() && GetAbsenceMode() == AbsenceMode::Blank) BuildBlankBarriers();
+    return 1;
+}
+
+void COvTraceAdapter::LoadFaultLayer() {
     CQWMap* map = ActiveMap();
     CQWLayer* layer = map ? map->GetLayer(m_strFaultLayer) : nullptr;
-    if (!layer || !m_bUseFault) return 1;
+    if (!layer || !m_bUseFault) return;
     auto lock = m_pMapFile ? m_pMapFile->Lock() : std::unique_lock<std::recursive_mutex>();
 
     CProgressMess progress;
@@ -243,18 +263,13 @@ int COvTraceAdapter::SetupBorders(CScatteredTracer*) {
             }
             continue;
         }
-        auto* block = dynamic_cast<CQWObjectBlock*>(object);
-        if (!block) continue;
-        auto* fill = dynamic_cast<CQWObjectFill*>(block->GetObjectByTypeName(FAULT_POLYGON_TYPE_NAME));
-        CQWFillBoundary* boundary = fill ? fill->GetBoundary(0) : nullptr;
-        if (!boundary || boundary->GetObjectCount() < 2) continue;
-        CQWObjectLine* wall0 = boundary->GetObjectG(0);
-        CQWObjectLine* wall1 = boundary->GetObjectG(1);
+        FAULTBLOCKWALLS walls;
+        if (!GetFaultBlockWalls(object, walls)) continue;
+        CQWObjectLine* wall0 = walls.wall0;
+        CQWObjectLine* wall1 = walls.wall1;
         std::vector<QWPOINT> points0, points1;
-        if (!wall0 || !wall1 || !FaultLineToPoints(wall0, points0, 0) || !FaultLineToPoints(wall1, points1, 0))
-            continue;
-        const CQWProperty* normal = block->GetProperty("正断层");
-        if (!normal || normal->GetBoolValue()) {
+        if (!FaultLineToPoints(wall0, points0, 0) || !FaultLineToPoints(wall1, points1, 0)) continue;
+        if (walls.normal) {
             QWPolygonArray polygons;
             check.StandDoubleFault(points1, points0, polygons);
             for (const auto& polygon : polygons) {
@@ -276,7 +291,6 @@ int COvTraceAdapter::SetupBorders(CScatteredTracer*) {
     m_faultIndexes.insert(m_faultIndexes.end(), m_reverseFaultIndexes.begin(), m_reverseFaultIndexes.end());
     progress.SetText("断层加载完毕");
     progress.Close();
-    return 1;
 }
 
 void COvTraceAdapter::CopyContourValues() {

@@ -29,6 +29,20 @@ struct OVBOUNDARYBOX {
     double maxY = -FLT_MAX;
 };
 
+// The two wall lines of a fault block (a "断层多边形" fill's first boundary, lines 0 and 1)
+// and its kind: normal unless its bool property "正断层" says 0.
+struct FAULTBLOCKWALLS {
+    CQWObjectLine* wall0 = nullptr;
+    CQWObjectLine* wall1 = nullptr;
+    bool normal = true;
+};
+// False when the object is no fault block with two walls.
+bool GetFaultBlockWalls(CQWObject* object, FAULTBLOCKWALLS& out);
+
+// Cuts every edge of a barrier at least `step` long into m = trunc(3 d / step) equal pieces;
+// a step that is not positive cuts nothing.
+void DensifyBarrier(std::vector<QWPOINT>& points, double step);
+
 class COvTraceAdapter : public CContourTraceAdapter {
 public:
     COvTraceAdapter();
@@ -59,6 +73,29 @@ public:
     virtual int BoundaryObjectToPoints(CQWObject* object, std::vector<QWPOINT>& out, int closed);
     // 1 iff the line keeps more than 1 point after thinning.
     virtual int FaultLineToPoints(CQWObject* object, std::vector<QWPOINT>& out, int closed);
+
+    // ---- outline checks and fault standardisation (OvTraceAdapterChecks.cpp) ----
+    // The boundaries, then, when they are sound, the faults; 1 when a problem was found
+    // (its objects selected on the map), else 0.
+    virtual int CheckBorder();
+    // Replaces every fault polyline of the fault layer by standardised outlines; 0.
+    virtual int FaultPolygonSmt();
+    virtual int CheckBoundaries();
+    virtual int CheckFaults();
+    virtual int StandardiseFaults();
+    // Selects on the fault layer the faults that the outside library named in the problem
+    // report of the runner's progress object (after a refused network run). A problem on a
+    // blank-value barrier selects nothing and is said once.
+    virtual void SelectReportedFaults();
+    // Drops every entry that repeats an earlier one; the first occurrences keep their order.
+    static void RemoveDuplicates(std::vector<CQWObject*>& objects);
+
+    // Fences every blank point of the data set off with a barrier polygon, put ahead of the
+    // fault lines already loaded and kept clear of them and of the boundary, then removes
+    // the blank points from the data set (BlankBarriers.cpp).
+    void BuildBlankBarriers();
+    // The number of fault-line entries ahead of the fault layer's: the barriers.
+    int GetBarrierCount() const { return m_barrierCount; }
 
     // Copies the first point, then every point that moves at least `tolerance` from the last
     // one copied in x or in y; a closed list gets its first point again when the last copied
@@ -126,8 +163,11 @@ protected:
     TRACE_PARA m_traceParam;                  // the run's parameters
     std::unique_ptr<COvTracerUser> m_pTracerUser;
     std::vector<MlLine> m_reportedPolylines;  // what the library reported in the last network run
+    int m_barrierCount = 0;                   // barrier entries at the head of the fault lines
 
 private:
+    // The fault layer's polylines and blocks into the fault input (when faults are used).
+    void LoadFaultLayer();
     // The data points that may go to the library: valid or appended, with a real value.
     template <class F>
     void ForEachLibraryPoint(F&& f) const;

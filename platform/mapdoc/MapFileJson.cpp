@@ -200,13 +200,21 @@ json MapJson(const CQWMap& map) {
         const CQWLayer* layer = map.GetLayer(l);
         json objects = json::array();
         for (int k = 0; k < layer->GetObjectCount(); ++k) objects.push_back(ObjectJson(*layer->GetObjectG(k), lines));
-        layers.push_back({{"name", layer->GetName()},
-                          {"coordinateType", layer->GetCoordinateType()},
-                          {"layerType", layer->GetLayerType()},
-                          {"smooth", layer->GetSmooth()},
-                          {"visible", layer->GetVisible()},
-                          {"flag", layer->GetFlag()},
-                          {"objects", objects}});
+        json entry = {{"name", layer->GetName()},
+                      {"coordinateType", layer->GetCoordinateType()},
+                      {"layerType", layer->GetLayerType()},
+                      {"smooth", layer->GetSmooth()},
+                      {"visible", layer->GetVisible()},
+                      {"flag", layer->GetFlag()},
+                      {"objects", objects}};
+        // The selection, as object indexes; written only when there is one, so documents
+        // without a selection read as before.
+        if (!layer->GetSelectedObjects().empty()) {
+            json selected = json::array();
+            for (const CQWObject* o : layer->GetSelectedObjects()) selected.push_back(layer->FindObject(o));
+            entry["selected"] = selected;
+        }
+        layers.push_back(std::move(entry));
     }
     j["layers"] = layers;
     return j;
@@ -545,6 +553,17 @@ void ReadMap(const Reader& r, const json& j, const std::string& path, CQWMap& ma
         const json& objects = r.Arr(layers[l], p, "objects");
         for (size_t k = 0; k < objects.size(); ++k) {
             layer->AddObject(ReadObject(r, objects[k], p + "/objects/" + std::to_string(k), layer, load));
+        }
+        if (r.Has(layers[l], "selected")) {
+            const json& selected = r.Arr(layers[l], p, "selected");
+            std::vector<CQWObject*> chosen;
+            for (size_t k = 0; k < selected.size(); ++k) {
+                const std::string sp = p + "/selected/" + std::to_string(k);
+                const int index = r.Int(selected[k], sp);
+                if (index < 0 || index >= layer->GetObjectCount()) r.Fail(sp, "no object of that index");
+                chosen.push_back(layer->GetObjectG(index));
+            }
+            layer->SetSelectedObject(chosen);
         }
     }
     for (auto& f : load.finish) f();

@@ -30,7 +30,44 @@ void CQWMapPainter::Draw(CQWCanvas& canvas) const {
         m_world = layer->GetCoordinateType() == QW_COORDINATE_WORLD;
         for (int k = 0; k < layer->GetObjectCount(); ++k) DrawObject(canvas, *layer->GetObjectG(k));
     }
+    // The selection on top of everything, so a checked object stands out whatever covers it.
+    for (int l = 0; l < m_map.GetLayerCount(); ++l) {
+        const CQWLayer* layer = m_map.GetLayer(l);
+        if (!layer->GetVisible()) continue;
+        m_world = layer->GetCoordinateType() == QW_COORDINATE_WORLD;
+        for (const CQWObject* object : layer->GetSelectedObjects()) DrawSelected(canvas, *object);
+    }
     m_world = false;
+}
+
+void CQWMapPainter::DrawSelected(CQWCanvas& canvas, const CQWObject& object) const {
+    QWLOGPEN pen;
+    pen.lopnColor = pen.lopnColor2 = RGB(230, 0, 200);
+    std::vector<std::vector<FLOATPOINT>> outlines;
+    std::vector<bool> closed;
+    if (auto* line = dynamic_cast<const CQWObjectLine*>(&object)) {
+        pen.lopnWidth = std::max(10.0f, line->GetLogPen().lopnWidth * 2.5f);
+        outlines.emplace_back();
+        line->Flatten(outlines.back(), 0);
+        closed.push_back(line->GetClose() != 0);
+    } else if (auto* fill = dynamic_cast<const CQWObjectFill*>(&object)) {
+        pen.lopnWidth = 10.0f;
+        outlines = fill->GetOutlines();
+        closed.assign(outlines.size(), true);
+    } else if (auto* block = dynamic_cast<const CQWObjectBlock*>(&object)) {
+        for (int k = 0; k < block->GetObjectCount(); ++k) DrawSelected(canvas, *block->GetObjectG(k));
+        return;
+    } else {
+        pen.lopnWidth = 10.0f;
+        const FLOATRECT r = object.GetRect();
+        outlines.push_back({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
+        closed.push_back(true);
+    }
+    canvas.SetPen(pen);
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        for (FLOATPOINT& p : outlines[i]) p = ToView(p);
+        canvas.DrawPolyline(outlines[i], closed[i]);
+    }
 }
 
 void CQWMapPainter::DrawObject(CQWCanvas& canvas, const CQWObject& object) const {

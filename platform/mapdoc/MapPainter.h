@@ -1,6 +1,7 @@
 #pragma once
 // Draws a map onto a canvas through the map's view translation: layers in order, each
-// layer's objects in order (index 0 first), hidden layers and objects left out.
+// layer's objects in order (index 0 first), hidden layers and objects left out; then the
+// selected objects of every visible layer once more, outlined in a marking colour.
 #include <string>
 
 #include "platform/style/Canvas.h"
@@ -24,6 +25,7 @@ public:
     static QWVIEWTRANSFORM FitView(const FLOATRECT& rect, double width, double margin, double& height);
 
 private:
+    void DrawSelected(CQWCanvas& canvas, const CQWObject& object) const;
     FLOATPOINT ToView(FLOATPOINT p) const;
     double FontHeight(const QWLOGFONT& font) const;
 

@@ -59,6 +59,9 @@ void Tracer::BridgeAndEmit() {
     for (int32_t r = 0; r < nr; ++r)
         std::fill(vertRing.begin() + ringOff[r], vertRing.begin() + ringOff[r + 1], r);
     std::vector<uint8_t> linked(nr, 0);
+    // The outer ring each ring hangs on, directly or through other holes.
+    std::vector<int32_t> root(nr);
+    for (int32_t r = 0; r < nr; ++r) root[r] = r;
     auto attach = [&](int64_t gv, int32_t hole, int32_t posB) {
         attNext.push_back(attHead[gv]);
         attRing.push_back(hole);
@@ -188,7 +191,11 @@ void Tracer::BridgeAndEmit() {
                 }
                 if (qx != hx) {
                     // A vertex inside the triangle (hole point, hit, end) would hide the
-                    // end; the one closest in angle to the ray is visible.
+                    // end; the one closest in angle to the ray is visible. Only vertices of
+                    // the polygon that was hit count: another ring of the band can lie on
+                    // the hit side itself (the two sides of a fault), and a bridge to it
+                    // would hang the hole on a ring that does not enclose it.
+                    const int32_t hitRoot = root[vertRing[mv]];
                     const double mx = X(mv), my = Y(mv);
                     auto orient = [](double x1, double y1, double x2, double y2, double x3, double y3) {
                         return (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
@@ -202,7 +209,7 @@ void Tracer::BridgeAndEmit() {
                             const size_t c = size_t(ry) * nx + cx;
                             for (int64_t k = cellStart[c]; k < cellStart[c + 1]; ++k) {
                                 const int64_t g = cellSegs[k];
-                                if (!ready[vertRing[g]]) continue;
+                                if (!ready[vertRing[g]] || root[vertRing[g]] != hitRoot) continue;
                                 const double px = X(g), py = Y(g);
                                 if (!(hx >= px && px >= mx && hx != px)) continue;
                                 const double d1 = orient(hx, hy, qx, hy, px, py);
@@ -224,6 +231,7 @@ void Tracer::BridgeAndEmit() {
             }
             if (target < 0) target = ringOff[biggest];  // not expected: keeps the band's area right
             attach(target, hole, int32_t(gb - ringOff[hole]));
+            root[hole] = root[vertRing[target]];
             ready[hole] = 1;
             for (int ry = row(std::min(Y(target), hy)); ry <= row(std::max(Y(target), hy)); ++ry)
                 rowBridges[ry].emplace_back(target, gb);

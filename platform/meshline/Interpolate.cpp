@@ -13,8 +13,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <atomic>
+
 #include <numeric>
 #include <queue>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -40,6 +45,44 @@ struct Box {
         y1 = std::max(y1, y);
     }
 };
+
+// Runs body(begin, end) over [0, n) in blocks on MeshlineThreads() threads; the blocks are
+// handed out in order, and each node's value depends on that node alone, so the result is
+// the same for every thread count. A body returning false stops the others at their next
+// block; the result is false then.
+// The threads the node loops use.
+std::size_t LoopThreads(std::size_t blocks) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int asked = MeshlineThreads();
+    return std::max<std::size_t>(1, std::min<std::size_t>(asked > 0 ? static_cast<std::size_t>(asked) : cores, blocks));
+}
+
+constexpr std::size_t kNodeBlock = 256;
+
+// As ForNodeBlocks, with the worker's number (0 .. LoopThreads - 1) for scratch of its own.
+template <class Body>
+bool ForNodeBlocksOfWorkers(std::size_t n, Body body) {
+    const std::size_t blocks = (n + kNodeBlock - 1) / kNodeBlock;
+    const std::size_t threads = LoopThreads(blocks);
+    if (threads <= 1) return n == 0 || body(std::size_t{0}, n, std::size_t{0});
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&](std::size_t worker) {
+        for (std::size_t b; ok.load(std::memory_order_relaxed) && (b = next.fetch_add(1)) < blocks;)
+            if (!body(b * kNodeBlock, std::min(n, (b + 1) * kNodeBlock), worker)) ok = false;
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+    work(0);
+    for (std::thread& t : pool) t.join();
+    return ok;
+}
+
+template <class Body>
+bool ForNodeBlocks(std::size_t n, Body body) {
+    return ForNodeBlocksOfWorkers(n, [&](std::size_t begin, std::size_t end, std::size_t) { return body(begin, end); });
+}
 
 // A square bucket grid sized for about `perCell` items per cell.
 void GridShape(const Box& b, std::size_t items, double perCell, double& cell, int& nx, int& ny) {
@@ -143,32 +186,46 @@ NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlInde
                                  const std::vector<int>* group, int groups) {
     const int n = group ? groups : static_cast<int>(nodes.size());
     auto id = [&](long v) { return group ? (*group)[v] : static_cast<int>(v); };
-    std::vector<std::pair<int, int>> edges;
-    edges.reserve(triangles.size() * 6);
+    // Every directed edge of every triangle, bucketed by its start (a counting sort), then
+    // each node's short list sorted and freed of repeats: neighbours in increasing order.
+    NetGraph g;
+    std::vector<int> count(n + 1, 0);
     for (const auto& t : triangles)
         for (int i = 0; i < 3; ++i) {
             const int a = id(t[3 * i]), b = id(t[3 * ((i + 1) % 3)]);
             if (a == b) continue;
-            edges.push_back({a, b});
-            edges.push_back({b, a});
+            ++count[a + 1];
+            ++count[b + 1];
         }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    NetGraph g;
+    for (int v = 0; v < n; ++v) count[v + 1] += count[v];
+    std::vector<int> adj(count[n]);
+    std::vector<int> fill(count.begin(), count.end() - 1);
+    for (const auto& t : triangles)
+        for (int i = 0; i < 3; ++i) {
+            const int a = id(t[3 * i]), b = id(t[3 * ((i + 1) % 3)]);
+            if (a == b) continue;
+            adj[fill[a]++] = b;
+            adj[fill[b]++] = a;
+        }
     g.first.assign(n + 1, 0);
-    for (const auto& e : edges) ++g.first[e.first + 1];
-    for (int v = 0; v < n; ++v) g.first[v + 1] += g.first[v];
-    g.adj.resize(edges.size());
-    g.length.resize(edges.size());
+    g.adj.reserve(adj.size() / 2 + 1);
+    for (int v = 0; v < n; ++v) {
+        const auto begin = adj.begin() + count[v], end = adj.begin() + count[v + 1];
+        std::sort(begin, end);
+        const auto last = std::unique(begin, end);
+        g.adj.insert(g.adj.end(), begin, last);
+        g.first[v + 1] = static_cast<int>(g.adj.size());
+    }
+    g.length.resize(g.adj.size());
     // Group coordinates: any member's (the copies of a node share x and y).
     std::vector<long> member(n, -1);
     for (long v = 0; v < static_cast<long>(nodes.size()); ++v)
         if (member[id(v)] < 0) member[id(v)] = v;
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-        g.adj[e] = edges[e].second;
-        const MlPoint &p = nodes[member[edges[e].first]], &q = nodes[member[edges[e].second]];
-        g.length[e] = std::hypot(p[0] - q[0], p[1] - q[1]);
-    }
+    for (int v = 0; v < n; ++v)
+        for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
+            const MlPoint &p = nodes[member[v]], &q = nodes[member[g.adj[e]]];
+            g.length[e] = std::hypot(p[0] - q[0], p[1] - q[1]);
+        }
     return g;
 }
 
@@ -180,8 +237,9 @@ TriangleLocator::TriangleLocator(const std::vector<MlPoint>& nodes, const MlInde
     GridShape(b, triangles.size(), 1.0, m_cell, m_nx, m_ny);
     m_x0 = b.x0;
     m_y0 = b.y0;
-    std::vector<std::pair<int, int>> entries;  // (cell, triangle)
-    for (std::size_t t = 0; t < triangles.size(); ++t) {
+    // Two passes over the triangles (count, then fill): each cell lists its triangles in
+    // increasing order, without sorting millions of entries.
+    auto cells = [&](std::size_t t, auto visit) {
         Box tb;
         for (int i = 0; i < 3; ++i) tb.Add(nodes[triangles[t][3 * i]][0], nodes[triangles[t][3 * i]][1]);
         const int gx0 = Clamp(static_cast<int>((tb.x0 - m_x0) / m_cell), 0, m_nx - 1);
@@ -189,14 +247,15 @@ TriangleLocator::TriangleLocator(const std::vector<MlPoint>& nodes, const MlInde
         const int gy0 = Clamp(static_cast<int>((tb.y0 - m_y0) / m_cell), 0, m_ny - 1);
         const int gy1 = Clamp(static_cast<int>((tb.y1 - m_y0) / m_cell), 0, m_ny - 1);
         for (int gy = gy0; gy <= gy1; ++gy)
-            for (int gx = gx0; gx <= gx1; ++gx) entries.push_back({gy * m_nx + gx, static_cast<int>(t)});
-    }
-    std::sort(entries.begin(), entries.end());
+            for (int gx = gx0; gx <= gx1; ++gx) visit(gy * m_nx + gx);
+    };
     m_first.assign(static_cast<std::size_t>(m_nx) * m_ny + 1, 0);
-    for (const auto& e : entries) ++m_first[e.first + 1];
+    for (std::size_t t = 0; t < triangles.size(); ++t) cells(t, [&](int c) { ++m_first[c + 1]; });
     for (std::size_t c = 1; c < m_first.size(); ++c) m_first[c] += m_first[c - 1];
-    m_items.resize(entries.size());
-    for (std::size_t e = 0; e < entries.size(); ++e) m_items[e] = entries[e].second;
+    m_items.resize(m_first.back());
+    std::vector<int> fill(m_first.begin(), m_first.end() - 1);
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        cells(t, [&](int c) { m_items[fill[c]++] = static_cast<int>(t); });
 }
 
 long TriangleLocator::Locate(double x, double y, double w[3]) const {
@@ -319,7 +378,53 @@ Variogram FitVariogram(const std::vector<HardDatum>& data) {
     return model;
 }
 
-bool OrdinaryKrige(const std::vector<HardDatum>& nb, const Variogram& model, double x, double y, double& value) {
+namespace {
+
+// The kriging system of one neighbourhood, factored once: neighbouring nodes often share
+// their neighbourhood, and then only the right-hand side changes.
+struct KrigeSystem {
+    using Matrix = Eigen::MatrixXd;
+    using Vector = Eigen::VectorXd;
+    std::vector<HardDatum> data;  // in the order the system was built
+    Variogram model;
+    Eigen::PartialPivLU<Matrix> lu;
+    Matrix A;
+    Vector rhs;
+    bool singular = true;
+
+    bool Same(const std::vector<HardDatum>& nb, const Variogram& m) const {
+        if (nb.size() != data.size() || m.nugget != model.nugget || m.sill != model.sill || m.range != model.range)
+            return false;
+        for (std::size_t i = 0; i < nb.size(); ++i)
+            if (nb[i].x != data[i].x || nb[i].y != data[i].y || nb[i].v != data[i].v) return false;
+        return true;
+    }
+    void Build(const std::vector<HardDatum>& nb, const Variogram& m) {
+        data = nb;
+        model = m;
+        const int k = static_cast<int>(nb.size());
+        A.resize(k + 1, k + 1);
+        for (int i = 0; i < k; ++i) {
+            A(i, i) = model(0.0);
+            for (int j = i + 1; j < k; ++j) A(i, j) = A(j, i) = model(std::hypot(nb[i].x - nb[j].x, nb[i].y - nb[j].y));
+            A(i, k) = A(k, i) = 1;
+        }
+        A(k, k) = 0;
+        lu.compute(A);
+        singular = !(std::fabs(lu.determinant()) > 0);
+    }
+};
+
+// The neighbourhood in one order whatever the order it was found in, so that the same set
+// gives the same system (and the same value) at every node that has it.
+void Canonical(std::vector<HardDatum>& nb) {
+    std::sort(nb.begin(), nb.end(), [](const HardDatum& a, const HardDatum& b) {
+        return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.v < b.v)));
+    });
+}
+
+bool KrigeWith(KrigeSystem& system, const std::vector<HardDatum>& nb, const Variogram& model, double x, double y,
+               double& value) {
     const int k = static_cast<int>(nb.size());
     if (k == 0) return false;
     for (const HardDatum& d : nb)
@@ -327,23 +432,27 @@ bool OrdinaryKrige(const std::vector<HardDatum>& nb, const Variogram& model, dou
             value = d.v;
             return true;
         }
-    Eigen::MatrixXd A(k + 1, k + 1);
-    Eigen::VectorXd rhs(k + 1);
-    for (int i = 0; i < k; ++i) {
-        for (int j = 0; j < k; ++j) A(i, j) = model(std::hypot(nb[i].x - nb[j].x, nb[i].y - nb[j].y));
-        A(i, k) = A(k, i) = 1;
-        rhs(i) = model(std::hypot(nb[i].x - x, nb[i].y - y));
-    }
-    A(k, k) = 0;
+    if (!system.Same(nb, model)) system.Build(nb, model);
+    if (system.singular) return false;
+    KrigeSystem::Vector& rhs = system.rhs;
+    rhs.resize(k + 1);
+    for (int i = 0; i < k; ++i) rhs(i) = model(std::hypot(nb[i].x - x, nb[i].y - y));
     rhs(k) = 1;
-    Eigen::PartialPivLU<Eigen::MatrixXd> lu(A);
-    if (!(std::fabs(lu.determinant()) > 0)) return false;
-    const Eigen::VectorXd w = lu.solve(rhs);
+    const KrigeSystem::Vector w = system.lu.solve(rhs);
     double v = 0;
     for (int i = 0; i < k; ++i) v += w(i) * nb[i].v;
     if (!std::isfinite(v)) return false;
     value = v;
     return true;
+}
+
+}  // namespace
+
+bool OrdinaryKrige(const std::vector<HardDatum>& neighbours, const Variogram& model, double x, double y, double& value) {
+    std::vector<HardDatum> nb = neighbours;
+    Canonical(nb);
+    KrigeSystem system;
+    return KrigeWith(system, nb, model, x, y, value);
 }
 
 namespace {
@@ -416,14 +525,6 @@ private:
     }
     bool Validate();
     void GroupCopies();
-    // The k data nearest each node along the network (distance, datum), nearest first.
-    struct NeighbourLabels {
-        int k = 0;
-        std::vector<int> count;     // per node, data found
-        std::vector<double> dist;   // k per node: distance along the links
-        std::vector<int> datum;     // k per node: which datum
-    };
-    void NetworkNeighbours(int k, NeighbourLabels& out);
     bool InverseDistance(std::vector<double>& z);
     bool Kriging(std::vector<double>& z);
     bool Spline(std::vector<double>& z);
@@ -498,99 +599,423 @@ void Interpolator::GroupCopies() {
     }
 }
 
-void Interpolator::NetworkNeighbours(int k, NeighbourLabels& out) {
+namespace {
+
+// Data reach the network at the corners of their triangles (CSR): per node, the data of the
+// triangles it is a corner of, with the straight step from the node to the datum.
+struct CornerData {
+    std::vector<int> first;
+    std::vector<std::pair<int, double>> at;  // (datum, step)
+};
+
+CornerData AttachData(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
+                      const std::vector<HardDatum>& data) {
+    const int n = static_cast<int>(nodes.size());
+    CornerData c;
+    c.first.assign(n + 1, 0);
+    TriangleLocator locator(nodes, triangles);
+    std::vector<std::tuple<int, int, double>> links;  // corner, datum, step
+    for (std::size_t d = 0; d < data.size(); ++d) {
+        double w[3];
+        const long t = locator.Locate(data[d].x, data[d].y, w);
+        if (t < 0) continue;  // outside the region: no path along the network
+        for (int i = 0; i < 3; ++i) {
+            const int v = static_cast<int>(triangles[t][3 * i]);
+            links.emplace_back(v, static_cast<int>(d), std::hypot(nodes[v][0] - data[d].x, nodes[v][1] - data[d].y));
+        }
+    }
+    for (const auto& [v, d, step] : links) ++c.first[v + 1];
+    for (int v = 0; v < n; ++v) c.first[v + 1] += c.first[v];
+    c.at.resize(links.size());
+    std::vector<int> fill(c.first.begin(), c.first.end() - 1);
+    for (const auto& [v, d, step] : links) c.at[fill[v]++] = {d, step};
+    return c;
+}
+
+// Puts datum d at distance t into a node's list of the k nearest, sorted by distance, each
+// datum once; false when it does not belong there.
+bool OfferLabel(double* dist, int* datum, int& count, int k, int d, double t) {
+    for (int i = 0; i < count; ++i)
+        if (datum[i] == d) {
+            if (!(t < dist[i])) return false;
+            for (int j = i + 1; j < count; ++j) dist[j - 1] = dist[j], datum[j - 1] = datum[j];
+            --count;
+            break;
+        }
+    if (count == k && !(t < dist[k - 1])) return false;
+    int i = count < k ? count++ : k - 1;
+    for (; i > 0 && dist[i - 1] > t; --i) dist[i] = dist[i - 1], datum[i] = datum[i - 1];
+    dist[i] = t;
+    datum[i] = d;
+    return true;
+}
+
+// The label search over one connected part (`members`) of the nodes that `inside` admits:
+// labels (distance, node, datum) leave the queue in order of distance and each node keeps the
+// first k data that reach it, which are its k nearest along the links inside. The queue is a radix heap on the
+// distances' bit patterns (monotone for distances >= 0).
+class LabelQueue {
+public:
+    struct Label {
+        double dist;
+        int node, datum;
+    };
+    bool Empty() const { return m_size == 0; }
+    void Push(const Label& label) {
+        m_buckets[Bucket(Key(label.dist))].push_back(label);
+        ++m_size;
+    }
+    Label Pop() {
+        if (m_buckets[0].empty()) {
+            int i = 1;
+            while (m_buckets[i].empty()) ++i;
+            // The smallest key of the first non-empty bucket becomes the new base; its labels
+            // all move to lower buckets.
+            uint64_t least = UINT64_MAX;
+            for (const Label& l : m_buckets[i]) least = std::min(least, Key(l.dist));
+            m_last = least;
+            std::vector<Label> moving;
+            moving.swap(m_buckets[i]);
+            for (const Label& l : moving) m_buckets[Bucket(Key(l.dist))].push_back(l);
+            moving.clear();
+            m_buckets[i].swap(moving);  // keeps the capacity for later
+        }
+        const Label top = m_buckets[0].back();
+        m_buckets[0].pop_back();
+        --m_size;
+        return top;
+    }
+
+private:
+    static uint64_t Key(double d) {
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return bits;
+    }
+    int Bucket(uint64_t key) const { return key == m_last ? 0 : 64 - __builtin_clzll(key ^ m_last); }
+
+    std::vector<LabelQueue::Label> m_buckets[65];
+    uint64_t m_last = 0;
+    std::size_t m_size = 0;
+};
+
+void LabelSearch(const NetGraph& g, const CornerData& corners, const std::vector<int>& members,
+                 const std::vector<char>& inside, int k, std::vector<int>& count, std::vector<double>& dist,
+                 std::vector<int>& datum) {
+    LabelQueue queue;
+    for (int v : members)
+        for (int a = corners.first[v]; a < corners.first[v + 1]; ++a) queue.Push({corners.at[a].second, v, corners.at[a].first});
+    auto has = [&](int v, int d) {
+        const int* labels = &datum[static_cast<std::size_t>(v) * k];
+        for (int i = 0; i < count[v]; ++i)
+            if (labels[i] == d) return true;
+        return false;
+    };
+    while (!queue.Empty()) {
+        const LabelQueue::Label top = queue.Pop();
+        const int v = top.node, d = top.datum;
+        if (count[v] >= k || has(v, d)) continue;
+        const std::size_t at = static_cast<std::size_t>(v) * k + count[v]++;
+        dist[at] = top.dist;
+        datum[at] = d;
+        for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
+            const int u = g.adj[e];
+            if (!inside[u]) continue;
+            if (count[u] < k && !has(u, d)) queue.Push({top.dist + g.length[e], u, d});
+        }
+    }
+}
+
+}  // namespace
+
+// Each node's k nearest data along the links: the distance through the network to a corner of
+// the datum's triangle, then straight to the datum; nearest first.
+//
+// Faults are the network's splits (nodes that share a position). Where the nearest split lies
+// farther from a node than its k-th nearest datum in a straight line plus two fault segments,
+// no fault comes between the node and those data, and the straight nearest are its answer.
+// The other nodes, near a fault, get the exact answer along the links: the label search runs
+// over a band of nodes around the faults, which is exact for a node whose k-th distance is
+// shorter than its distance to the band's edge (every shorter path stays in the band); a node
+// for which the band is too narrow is searched from itself (Dijkstra) over the whole network.
+}  // namespace
+
+void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_triangles,
+                    const std::vector<HardDatum>& m_data, int k, NeighbourLabels& out) {
+    double m_splitMargin = 0;  // twice the longest link along a fault
     const int n = static_cast<int>(m_nodes.size());
     const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles);
     out.k = k;
     out.count.assign(n, 0);
     out.dist.assign(static_cast<std::size_t>(n) * k, 0.0);
     out.datum.assign(static_cast<std::size_t>(n) * k, -1);
-    struct Entry {
-        double dist;
-        int node, datum;
-        bool operator>(const Entry& o) const { return dist > o.dist; }
+    const CornerData corners = AttachData(m_nodes, m_triangles, m_data);
+
+    std::vector<HardDatum> splits;
+    {
+        std::vector<int> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return m_nodes[a][0] < m_nodes[b][0] || (m_nodes[a][0] == m_nodes[b][0] && m_nodes[a][1] < m_nodes[b][1]);
+        });
+        // Fault nodes are the network's fault vertices (the rings of holes among them) and the
+        // copies of a node split along a fault.
+        std::vector<char> split(n, 0);
+        for (int v = 0; v < n; ++v)
+            split[v] = m_nodes[v].size() > 3 && m_nodes[v][3] == static_cast<double>(NodeKind::Fault);
+        for (int i = 1; i < n; ++i)
+            if (m_nodes[order[i]][0] == m_nodes[order[i - 1]][0] && m_nodes[order[i]][1] == m_nodes[order[i - 1]][1])
+                split[order[i]] = split[order[i - 1]] = 1;
+        double longest = 0;
+        for (int v = 0; v < n; ++v)
+            if (split[v]) {
+                splits.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
+                for (int e = g.first[v]; e < g.first[v + 1]; ++e)
+                    if (split[g.adj[e]]) longest = std::max(longest, g.length[e]);
+            }
+        m_splitMargin = 2 * longest;
+    }
+    const PointGrid faults(splits);
+    // Only data inside the network take part, as along the links: a datum in a hole or
+    // outside the boundary reaches no node.
+    std::vector<HardDatum> inside;
+    std::vector<int> insideIndex;
+    {
+        std::vector<char> located(m_data.size(), 0);
+        for (int v = 0; v < n; ++v)
+            for (int a = corners.first[v]; a < corners.first[v + 1]; ++a) located[corners.at[a].first] = 1;
+        for (std::size_t d = 0; d < m_data.size(); ++d)
+            if (located[d]) {
+                inside.push_back(m_data[d]);
+                insideIndex.push_back(static_cast<int>(d));
+            }
+    }
+    const PointGrid straight(inside);
+    const int wanted = std::min<int>(k, static_cast<int>(inside.size()));
+
+    // 1. Straight answers where no fault is near; the distance to the nearest fault elsewhere.
+    std::vector<double> toFault(n, HUGE_VAL), reach(n, 0);
+    std::vector<char> nearFault(n, 0);
+    ForNodeBlocks(static_cast<std::size_t>(n), [&](std::size_t begin, std::size_t end) {
+        std::vector<std::pair<double, int>> near, fault;
+        for (std::size_t vi = begin; vi < end; ++vi) {
+            const double x = m_nodes[vi][0], y = m_nodes[vi][1];
+            straight.Nearest(x, y, k, near);
+            reach[vi] = near.empty() ? HUGE_VAL : std::sqrt(near.back().first);
+            if (!splits.empty()) {
+                faults.Nearest(x, y, 1, fault);
+                toFault[vi] = std::sqrt(fault.front().first);
+            }
+            if (static_cast<int>(near.size()) == wanted && toFault[vi] > reach[vi] + m_splitMargin) {
+                int& count = out.count[vi];
+                for (const auto& [d2, d] : near) {
+                    out.dist[vi * k + count] = std::sqrt(d2);
+                    out.datum[vi * k + count++] = insideIndex[d];
+                }
+            } else {
+                nearFault[vi] = 1;
+            }
+        }
+        return true;
+    });
+
+    // 2. The band: the cells of a grid that meet the disc of each near node's radius (twice its
+    // straight reach plus the fault margin). A node of unusual reach (a data-poor fault block)
+    // is left to a search of its own instead of widening the band.
+    std::vector<double> reaches;
+    for (int v = 0; v < n; ++v)
+        if (nearFault[v] && std::isfinite(reach[v])) reaches.push_back(reach[v]);
+    std::vector<int> alone;
+    if (reaches.empty() && std::none_of(nearFault.begin(), nearFault.end(), [](char c) { return c != 0; })) return;
+    double typical = 1;
+    if (!reaches.empty()) {
+        std::nth_element(reaches.begin(), reaches.begin() + reaches.size() / 2, reaches.end());
+        typical = std::max(reaches[reaches.size() / 2], 1e-9);
+    }
+    Box box;
+    for (const MlPoint& p : m_nodes) box.Add(p[0], p[1]);
+    const double cell = std::max(typical / 2, std::max(box.x1 - box.x0, box.y1 - box.y0) / 4096);
+    const int nx = static_cast<int>((box.x1 - box.x0) / cell) + 1, ny = static_cast<int>((box.y1 - box.y0) / cell) + 1;
+    std::vector<char> marked(static_cast<std::size_t>(nx) * ny, 0);
+    auto radiusOf = [&](int v) { return 1.3 * reach[v] + m_splitMargin; };
+    for (int v = 0; v < n; ++v) {
+        if (!nearFault[v]) continue;
+        if (!std::isfinite(reach[v]) || reach[v] > 4 * typical) {
+            alone.push_back(v);
+            continue;
+        }
+        const double r = radiusOf(v), x = m_nodes[v][0], y = m_nodes[v][1];
+        const int i0 = Clamp(static_cast<int>((x - r - box.x0) / cell), 0, nx - 1), i1 = Clamp(static_cast<int>((x + r - box.x0) / cell), 0, nx - 1);
+        const int j0 = Clamp(static_cast<int>((y - r - box.y0) / cell), 0, ny - 1), j1 = Clamp(static_cast<int>((y + r - box.y0) / cell), 0, ny - 1);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) marked[static_cast<std::size_t>(j) * nx + i] = 1;
+    }
+    std::vector<char> inBand(n, 0);
+    for (int v = 0; v < n; ++v) {
+        const int i = Clamp(static_cast<int>((m_nodes[v][0] - box.x0) / cell), 0, nx - 1);
+        const int j = Clamp(static_cast<int>((m_nodes[v][1] - box.y0) / cell), 0, ny - 1);
+        inBand[v] = marked[static_cast<std::size_t>(j) * nx + i];
+    }
+    std::vector<int> count(n, 0), datum(static_cast<std::size_t>(n) * k, -1);
+    std::vector<double> dist(static_cast<std::size_t>(n) * k, 0.0);
+    // The band's connected parts share no path, so each is searched alone, on the node threads.
+    std::vector<int> part(n, -1);
+    std::vector<std::vector<int>> parts;
+    for (int s0 = 0; s0 < n; ++s0) {
+        if (!inBand[s0] || part[s0] >= 0) continue;
+        parts.emplace_back();
+        std::vector<int>& members = parts.back();
+        part[s0] = static_cast<int>(parts.size()) - 1;
+        members.push_back(s0);
+        for (std::size_t i = 0; i < members.size(); ++i)
+            for (int e = g.first[members[i]]; e < g.first[members[i] + 1]; ++e) {
+                const int u = g.adj[e];
+                if (inBand[u] && part[u] < 0) {
+                    part[u] = part[s0];
+                    members.push_back(u);
+                }
+            }
+    }
+    // Largest parts first, one at a time per thread.
+    std::vector<int> byWork(parts.size());
+    std::iota(byWork.begin(), byWork.end(), 0);
+    std::sort(byWork.begin(), byWork.end(), [&](int a, int b) { return parts[a].size() > parts[b].size(); });
+    std::atomic<std::size_t> nextPart{0};
+    auto searchParts = [&] {
+        for (std::size_t i; (i = nextPart.fetch_add(1)) < byWork.size();) {
+            std::vector<int>& members = parts[byWork[i]];
+            std::sort(members.begin(), members.end());
+            LabelSearch(g, corners, members, inBand, k, count, dist, datum);
+        }
     };
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
-    TriangleLocator locator(m_nodes, m_triangles);
-    for (std::size_t d = 0; d < m_data.size(); ++d) {
-        double w[3];
-        const long t = locator.Locate(m_data[d].x, m_data[d].y, w);
-        if (t < 0) continue;  // outside the region: no path along the network
-        for (int i = 0; i < 3; ++i) {
-            const long v = m_triangles[t][3 * i];
-            queue.push({std::hypot(m_nodes[v][0] - m_data[d].x, m_nodes[v][1] - m_data[d].y), static_cast<int>(v),
-                        static_cast<int>(d)});
+    {
+        std::vector<std::thread> pool;
+        const std::size_t threads = std::min(LoopThreads(parts.size()), parts.size());
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(searchParts);
+        searchParts();
+        for (std::thread& t : pool) t.join();
+    }
+
+    // 3. Near nodes take the band's answer when it is exact: every node outside the band lies
+    // farther than the node's own radius, so a k-th distance below that radius cannot be bettered.
+    for (int v = 0; v < n; ++v) {
+        if (!nearFault[v] || !std::isfinite(reach[v]) || reach[v] > 4 * typical) continue;
+        const double kth = count[v] == k ? dist[static_cast<std::size_t>(v) * k + k - 1] : HUGE_VAL;
+        if (kth < radiusOf(v)) {
+            out.count[v] = count[v];
+            std::copy_n(&dist[static_cast<std::size_t>(v) * k], count[v], &out.dist[static_cast<std::size_t>(v) * k]);
+            std::copy_n(&datum[static_cast<std::size_t>(v) * k], count[v], &out.datum[static_cast<std::size_t>(v) * k]);
+        } else {
+            alone.push_back(v);
         }
     }
-    auto has = [&](int v, int d) {
-        const int* labels = &out.datum[static_cast<std::size_t>(v) * k];
-        for (int i = 0; i < out.count[v]; ++i)
-            if (labels[i] == d) return true;
-        return false;
+    struct Scratch {
+        std::vector<unsigned> stamp;
+        std::vector<double> best;
+        std::vector<std::pair<double, int>> heap;
+        unsigned search = 0;
     };
-    // Each node keeps the first k data that reach it: the k nearest along the links.
-    while (!queue.empty()) {
-        const Entry top = queue.top();
-        queue.pop();
-        const int v = top.node, d = top.datum;
-        if (out.count[v] >= k || has(v, d)) continue;
-        const std::size_t at = static_cast<std::size_t>(v) * k + out.count[v]++;
-        out.dist[at] = top.dist;
-        out.datum[at] = d;
-        for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
-            const int u = g.adj[e];
-            if (out.count[u] < k && !has(u, d)) queue.push({top.dist + g.length[e], u, d});
+    std::vector<Scratch> scratch(LoopThreads((alone.size() + kNodeBlock - 1) / kNodeBlock));
+    ForNodeBlocksOfWorkers(alone.size(), [&](std::size_t begin, std::size_t end, std::size_t worker) {
+        Scratch& s = scratch[worker];
+        if (s.stamp.size() != static_cast<std::size_t>(n)) {
+            s.stamp.assign(n, 0);
+            s.best.assign(n, 0.0);
         }
-    }
+        for (std::size_t i = begin; i < end; ++i) {
+            const int v = alone[i];
+            double* vd = &out.dist[static_cast<std::size_t>(v) * k];
+            int* vdatum = &out.datum[static_cast<std::size_t>(v) * k];
+            int& vcount = out.count[v];
+            vcount = 0;
+            const unsigned mark = ++s.search;
+            s.heap.clear();
+            auto push = [&](int u, double t) {
+                if (s.stamp[u] == mark && !(t < s.best[u])) return;
+                s.stamp[u] = mark;
+                s.best[u] = t;
+                s.heap.push_back({-t, u});
+                std::push_heap(s.heap.begin(), s.heap.end());
+            };
+            push(v, 0.0);
+            while (!s.heap.empty()) {
+                std::pop_heap(s.heap.begin(), s.heap.end());
+                const auto [negative, u] = s.heap.back();
+                s.heap.pop_back();
+                const double t = -negative;
+                if (t > s.best[u]) continue;  // settled already, or reached again nearer
+                if (vcount == k && !(t < vd[k - 1])) break;
+                for (int a = corners.first[u]; a < corners.first[u + 1]; ++a)
+                    OfferLabel(vd, vdatum, vcount, k, corners.at[a].first, t + corners.at[a].second);
+                for (int e = g.first[u]; e < g.first[u + 1]; ++e) push(g.adj[e], t + g.length[e]);
+                s.best[u] = -1;  // settled
+            }
+        }
+        return true;
+    });
 }
+
+namespace {
 
 template <class Estimate>
 bool Interpolator::Local(int k, Estimate estimate, std::vector<double>& z) {
     const std::size_t n = m_nodes.size();
-    std::vector<HardDatum> nb;
-    if (m_useFaults) {
-        NeighbourLabels near;
-        NetworkNeighbours(k, near);
-        PointGrid grid(m_data);
+    PointGrid grid(m_data);
+    NeighbourLabels near;
+    if (m_useFaults) NetworkNearest(m_nodes, m_triangles, m_data, k, near);
+    const bool ok = ForNodeBlocks(n, [&](std::size_t begin, std::size_t end) {
+        std::vector<HardDatum> nb;
         std::vector<std::pair<double, int>> straight;
-        for (std::size_t v = 0; v < n; ++v) {
+        for (std::size_t v = begin; v < end; ++v) {
             nb.clear();
-            for (int i = 0; i < near.count[v]; ++i) nb.push_back(m_data[near.datum[v * k + i]]);
+            if (m_useFaults)
+                for (int i = 0; i < near.count[v]; ++i) nb.push_back(m_data[near.datum[v * k + i]]);
             if (nb.empty()) {
-                // A fault block without data: nothing reaches it along the network.
+                // Without faults, or a fault block without data (nothing reaches it along the
+                // network): the nearest data in a straight line.
                 grid.Nearest(m_nodes[v][0], m_nodes[v][1], k, straight);
                 for (const auto& [d2, d] : straight) nb.push_back(m_data[d]);
             }
-            if (!estimate(nb, m_nodes[v][0], m_nodes[v][1], z[v])) return Fail("插值方程组奇异");
+            if (!estimate(nb, m_nodes[v][0], m_nodes[v][1], z[v])) return false;
         }
         return true;
-    }
-    PointGrid grid(m_data);
-    std::vector<std::pair<double, int>> near;
-    for (std::size_t v = 0; v < n; ++v) {
-        grid.Nearest(m_nodes[v][0], m_nodes[v][1], k, near);
-        nb.clear();
-        for (const auto& [d2, d] : near) nb.push_back(m_data[d]);
-        if (!estimate(nb, m_nodes[v][0], m_nodes[v][1], z[v])) return Fail("插值方程组奇异");
-    }
-    return true;
+    });
+    return ok || Fail("插值方程组奇异");
 }
 
 bool Interpolator::InverseDistance(std::vector<double>& z) {
     const std::size_t n = m_nodes.size();
-    if (m_useFaults) {
-        NeighbourLabels labels;
-        NetworkNeighbours(kIdwNeighbours, labels);
-        PointGrid grid(m_data);
+    PointGrid grid(m_data);
+    NeighbourLabels labels;
+    if (m_useFaults) NetworkNearest(m_nodes, m_triangles, m_data, kIdwNeighbours, labels);
+    ForNodeBlocks(n, [&](std::size_t begin, std::size_t end) {
         std::vector<std::pair<double, int>> near;
-        for (std::size_t v = 0; v < n; ++v) {
+        for (std::size_t v = begin; v < end; ++v) {
             near.clear();
-            for (int i = 0; i < labels.count[v]; ++i)
-                near.push_back({labels.dist[v * kIdwNeighbours + i], labels.datum[v * kIdwNeighbours + i]});
-            if (near.empty()) {
-                // A fault block without data: nothing reaches it along the network.
+            if (m_useFaults)
+                for (int i = 0; i < labels.count[v]; ++i)
+                    near.push_back({labels.dist[v * kIdwNeighbours + i], labels.datum[v * kIdwNeighbours + i]});
+            const bool alongNetwork = !near.empty();
+            if (!alongNetwork) {
+                // Without faults, or a fault block without data: straight-line neighbours.
                 grid.Nearest(m_nodes[v][0], m_nodes[v][1], kIdwNeighbours, near);
-                for (auto& [d, i] : near) d = std::sqrt(d);
+                if (m_useFaults)
+                    for (auto& [d, i] : near) d = std::sqrt(d);
+            }
+            if (!m_useFaults) {
+                // Squared distances: power 2 on the distance.
+                if (near.front().first <= 0) {
+                    z[v] = m_data[near.front().second].v;
+                    continue;
+                }
+                double sw = 0, sv = 0;
+                for (const auto& [d2, d] : near) {
+                    const double w = 1.0 / d2;
+                    sw += w;
+                    sv += w * m_data[d].v;
+                }
+                z[v] = sv / sw;
+                continue;
             }
             double sw = 0, sv = 0;
             bool exact = false;
@@ -607,30 +1032,22 @@ bool Interpolator::InverseDistance(std::vector<double>& z) {
             if (!exact) z[v] = sv / sw;
         }
         return true;
-    }
-    PointGrid grid(m_data);
-    std::vector<std::pair<double, int>> near;
-    for (std::size_t v = 0; v < n; ++v) {
-        grid.Nearest(m_nodes[v][0], m_nodes[v][1], kIdwNeighbours, near);
-        if (near.front().first <= 0) {
-            z[v] = m_data[near.front().second].v;
-            continue;
-        }
-        double sw = 0, sv = 0;
-        for (const auto& [d2, d] : near) {
-            const double w = 1.0 / d2;  // power 2 on the distance
-            sw += w;
-            sv += w * m_data[d].v;
-        }
-        z[v] = sv / sw;
-    }
+    });
     return true;
 }
 
 bool Interpolator::Kriging(std::vector<double>& z) {
     const Variogram model = FitVariogram(m_data);
+    // One factored system per thread, reused while the neighbourhood stays the same.
+    struct Scratch {
+        KrigeSystem system;
+        std::vector<HardDatum> sorted;
+    };
     return Local(kKrigeNeighbours, [&](const std::vector<HardDatum>& nb, double x, double y, double& out) {
-        return OrdinaryKrige(nb, model, x, y, out);
+        thread_local Scratch scratch;
+        scratch.sorted = nb;
+        Canonical(scratch.sorted);
+        return KrigeWith(scratch.system, scratch.sorted, model, x, y, out);
     }, z);
 }
 
@@ -640,7 +1057,10 @@ bool Interpolator::Spline(std::vector<double>& z) {
     if (!m_useFaults && m <= 2000 && static_cast<double>(n) * static_cast<double>(m) <= 4e8) {
         ThinPlateSpline tps;
         if (!tps.Fit(m_data)) return Fail("薄板样条方程组奇异");
-        for (std::size_t v = 0; v < n; ++v) z[v] = tps(m_nodes[v][0], m_nodes[v][1]);
+        ForNodeBlocks(n, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t v = begin; v < end; ++v) z[v] = tps(m_nodes[v][0], m_nodes[v][1]);
+            return true;
+        });
         return true;
     }
     return Local(kLocalSplineNeighbours, [](const std::vector<HardDatum>& nb, double x, double y, double& out) {

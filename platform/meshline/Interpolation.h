@@ -60,6 +60,19 @@ private:
     std::vector<int> m_first, m_items;
 };
 
+// Each node's k nearest data along the network (distance, datum), nearest first: the length of
+// the shortest path along the links to a corner of the datum's triangle, then straight to the
+// datum. Where no fault (a split of the network) is near a node, its nearest data in a straight
+// line, which then reach it without crossing one.
+struct NeighbourLabels {
+    int k = 0;
+    std::vector<int> count;    // per node, data found
+    std::vector<double> dist;  // k per node
+    std::vector<int> datum;    // k per node
+};
+void NetworkNearest(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<HardDatum>& data,
+                    int k, NeighbourLabels& out);
+
 // Exponential model with a nugget: g(h) = nugget + sill * (1 - exp(-3h / range)) for h > 0, g(0) = 0.
 struct Variogram {
     double nugget = 0, sill = 1, range = 1;

@@ -73,6 +73,10 @@ extern IProgressMess* g_pIProgress;
 // The same pointer behind an accessor (tests reset it through this).
 IProgressMess*& MeshlineProgress();
 
+// Threads the interpolation's node loop runs on: 0 (the default) uses every core of the
+// machine. The values do not depend on it: each node is computed alone, the same way.
+int& MeshlineThreads();
+
 // One region's network inside one boundary polygon (no closing point).
 // faultLines: open lines are barriers; a line whose last point equals its first is a
 // closed ring and becomes a hole. reverseFaults: both walls are barriers (the strip

@@ -4,3 +4,8 @@
 IProgressMess* g_pIProgress = nullptr;
 
 IProgressMess*& MeshlineProgress() { return g_pIProgress; }
+
+int& MeshlineThreads() {
+    static int threads = 0;
+    return threads;
+}

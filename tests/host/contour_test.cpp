@@ -24,6 +24,7 @@
 #include "platform/welldb/DemoField.h"
 #include "platform/welldb/WellDataManager.h"
 #include "resources/DialogTemplates.h"
+#include "tests/support/HostStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -46,21 +47,8 @@ std::vector<FLOATPOINT> Nodes(const CQWObjectLine& line) {
     return out;
 }
 
-// Counter-clockwise positive; measured from the first point, since coordinates near 2e7
-// would swamp the products.
-double SignedArea(const std::vector<FLOATPOINT>& ring) {
-    double twice = 0;
-    if (ring.empty()) return 0;
-    const FLOATPOINT o = ring.front();
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const FLOATPOINT& a = ring[i];
-        const FLOATPOINT& b = ring[(i + 1) % ring.size()];
-        twice += (a.x - o.x) * (b.y - o.y) - (b.x - o.x) * (a.y - o.y);
-    }
-    return twice / 2;
-}
 
-double ShoelaceArea(const std::vector<FLOATPOINT>& ring) { return std::fabs(SignedArea(ring)); }
+double ShoelaceArea(const std::vector<FLOATPOINT>& ring) { return std::fabs(zeltest::SignedAreaFromFirst(ring)); }
 
 // Segments ab and cd cross properly: each pair of ends lies clearly on both sides of the
 // other segment, so a line that only ends on the fault does not count.
@@ -76,21 +64,8 @@ bool CrossProperly(const FLOATPOINT& a, const FLOATPOINT& b, const FLOATPOINT& c
 
 class HostContourTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AfxSetWorkPath((dir / "work").string());
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        res::InstallDialogTemplates();
-    }
-    void TearDown() override {
-        XML::CzelXmlConfigerFactory::GetInstance()->Reset();
-        CContourConfig::ResetInstance();
-        CWellDataManager::ResetInstance();
-        CGeneralDataManager::ResetInstance();
-        AfxSetWorkPath({});
-    }
     TempFolder dir;
+    zeltest::HostStoresGuard stores{dir / "work"};
     zeltest::ScriptedUi ui;
 };
 
@@ -163,13 +138,7 @@ TEST_F(HostContourTest, DemoFieldContourMapThroughTheSettingsDialog) {
     std::vector<FLOATPOINT> boundary;
     for (const MlPoint& p : adapter.GetBoundaryPolygons()[0]) boundary.emplace_back(p[0], p[1]);
     const double boundaryArea = ShoelaceArea(boundary);
-    double ringArea = 0;
-    const auto& points = adapter.GetContourPoints();
-    for (const auto& ring : adapter.GetFillRings()) {
-        std::vector<FLOATPOINT> outline;
-        for (int index : ring) outline.emplace_back(points[index][0], points[index][1]);
-        ringArea += SignedArea(outline);
-    }
+    const double ringArea = zeltest::SignedRingsArea(adapter.GetContourPoints(), adapter.GetFillRings());
     EXPECT_NEAR(ringArea, boundaryArea, 1e-9 * boundaryArea);
     EXPECT_NEAR(fillArea, boundaryArea, 1e-2 * boundaryArea);
 }

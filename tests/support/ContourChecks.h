@@ -334,6 +334,32 @@ inline std::string CheckRingsSimple(const Output& out) {
     return err.str();
 }
 
+// Every ring is a polygon of its own: at the centroid of every triangle and near each of
+// its corners its winding number is 0 or 1. A hole hung by its bridge on a ring that does
+// not enclose it winds -1 there, although the rings together still cover the region once.
+inline std::string CheckRingsWindOnce(const Network& net, const Output& out) {
+    for (size_t t = 0; t + 2 < net.corners.size(); t += 3) {
+        double cx = 0, cy = 0;
+        for (int c = 0; c < 3; ++c) {
+            cx += net.x[net.corners[t + c]] / 3;
+            cy += net.y[net.corners[t + c]] / 3;
+        }
+        std::vector<std::pair<double, double>> samples{{cx, cy}};
+        for (int c = 0; c < 3; ++c) {
+            const double x = net.x[net.corners[t + c]], y = net.y[net.corners[t + c]];
+            samples.emplace_back(x + 0.2 * (cx - x), y + 0.2 * (cy - y));
+        }
+        for (const auto& [x, y] : samples)
+            for (size_t r = 0; r < out.rings.size(); ++r) {
+                const int w = detail::Winding(out, out.rings[r], x, y);
+                if (w < 0 || w > 1)
+                    return "ring " + std::to_string(r) + " winds " + std::to_string(w) + " around (" +
+                           std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+    }
+    return "";
+}
+
 inline std::string CheckAll(const Network& net, const std::vector<double>& levels, const Output& out) {
     return CheckStructure(out) + CheckAreas(net, levels, out) + CheckNoOverlap(net, levels, out) +
            CheckSegmentsInTriangles(net, out) + CheckSharedLines(levels, out) + CheckRingsSimple(out);

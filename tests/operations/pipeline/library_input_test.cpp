@@ -10,18 +10,12 @@
 #include "platform/mapdoc/MapFill.h"
 #include "platform/mapdoc/MapLayer.h"
 #include "platform/mapdoc/MapLine.h"
+#include "tests/support/FaultObjects.h"
 #include "tests/support/ScriptedUi.h"
 
 namespace {
 
-CQWObjectPolyline* Polyline(std::vector<FLOATPOINT> points, int closed, const std::string& name = {}) {
-    auto* line = new CQWObjectPolyline();
-    line->SetSmooth(0);
-    for (const FLOATPOINT& p : points) line->AddPoint(p);
-    line->SetClose(closed);
-    line->SetName(name);
-    return line;
-}
+using zeltest::faultobjects::Polyline;
 
 class LibraryInputTest : public ::testing::Test {
 protected:

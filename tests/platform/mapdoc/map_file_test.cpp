@@ -5,6 +5,8 @@
 
 #include "MapDocFixture.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/mapdoc/MapPainter.h"
+#include "platform/style/RecordingCanvas.h"
 #include "tests/support/TempFolder.h"
 
 using namespace mapdoc_test;
@@ -142,6 +144,45 @@ TEST(MapFileJson, FailedSaveLeavesTheOldFileWhole) {
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1);
     EXPECT_NE(MessageOf([&] { CQWMapFile().Load((dir / "missing.map").string()); }).find("cannot open"),
+              std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapFileJson, SelectionGoesWithTheDocumentAndIsDrawnOnTop) {
+    CQWMapFile doc;
+    CQWLayer* layer = doc.GetActiveMap()->NewLayer("Fault", 1);
+    CQWObjectPolyline* a = Polyline({{0, 0}, {1, 0}}, false).release();
+    CQWObjectPolyline* b = Polyline({{0, 1}, {1, 1}}, false).release();
+    CQWObjectPolyline* c = Polyline({{0, 2}, {1, 2}}, false).release();
+    for (CQWObjectPolyline* o : {a, b, c}) layer->AddObject(o);
+    const std::string unselected = doc.SaveToString();
+    EXPECT_EQ(unselected.find("\"selected\""), std::string::npos);  // documents without one read as before
+
+    layer->SetSelectedObject(std::vector<CQWObject*>{c, a});
+    CQWMapFile back;
+    back.LoadFromString(doc.SaveToString());
+    const CQWLayer* loaded = back.GetActiveMap()->GetLayer("Fault");
+    ASSERT_EQ(loaded->GetSelectedObjects().size(), 2u);
+    EXPECT_EQ(loaded->GetSelectedObjects()[0], loaded->GetObjectG(2));
+    EXPECT_EQ(loaded->GetSelectedObjects()[1], loaded->GetObjectG(0));
+
+    // The three lines, then the two selected ones again in the marking pen.
+    CRecordingCanvas canvas;
+    CQWMapPainter(*back.GetActiveMap()).Draw(canvas);
+    std::vector<std::string> moves;
+    for (const auto& call : canvas.Calls())
+        if (call.rfind("move", 0) == 0) moves.push_back(call);
+    EXPECT_EQ(moves, (std::vector<std::string>{"move 0 0", "move 0 -1", "move 0 -2", "move 0 -2", "move 0 0"}));
+
+    layer->SetSelectedObject(c);
+    std::string text = doc.SaveToString();
+    const std::size_t at = text.find("\"selected\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(text.find('2', at), 1, "9");
+    EXPECT_NE(MessageOf([&] { CQWMapFile bad; bad.LoadFromString(text); }).find("no object of that index"),
               std::string::npos);
 }
 

@@ -130,12 +130,35 @@ std::vector<Case> Cases() {
     return cases;
 }
 
+// A fault across the region with the same band on both sides next to a hole: the left
+// side's ring has a corner on the fault trace (where its own level meets the fault at
+// y = 3.02) inside the triangle of the hole's bridge, whose leftmost point lies at
+// y = 3.048. The hole must hang on the ring that encloses it, right of the fault.
+//
+//      left: z = y / 3.02     |  right: z = -1, but 2 at (8, 4) and 0.95 at (7, 3)
+//      ---------------- 3.02  |      ( o )  hole around (8, 4)
+//                             x = 6
+TEST(ContourProperty, HoleNextToAFaultHangsOnTheRingThatHoldsIt) {
+    Network n = Lattice(12, 8, 1.0, [](double x, double y) {
+        if (x <= 6) return y / 3.02;
+        if (x == 8 && y == 4) return 2.0;
+        return x == 7 && y == 3 ? 0.95 : -1.0;
+    });
+    SplitFault(n, 6, 100, -2.0);
+    const std::vector<double> levels{1.0};
+    const auto run = Contour(n, levels);
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(contour_checks::CheckAll(n, levels, run.out), "");
+    EXPECT_EQ(contour_checks::CheckRingsWindOnce(n, run.out), "");
+}
+
 TEST(ContourProperty, EveryCaseKeepsEveryProperty) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         const auto run = Contour(c.net, c.levels);
         ASSERT_EQ(run.result, 1);
         EXPECT_EQ(contour_checks::CheckAll(c.net, c.levels, run.out), "");
+        EXPECT_EQ(contour_checks::CheckRingsWindOnce(c.net, run.out), "");
     }
 }
 
