@@ -16,8 +16,8 @@ inline int Next(int k) { return (k + 1) % 3; }
 inline int Prev(int k) { return (k + 2) % 3; }
 
 constexpr const char* CONTOUR_LINE_TYPE_NAME = "等值线";
-// Cells are split where the line crosses an edge in the drawing only for the zoning tracer;
-// their rings always meet at the edge's middle, so both sides of an edge match.
+// Cells are cut at the middle of each edge wherever the drawn line crosses it, so the rings
+// of the two triangles of an edge always meet.
 constexpr double kCellCut = 0.5;
 
 // Closes the shared progress window on every way out.
