@@ -216,7 +216,12 @@ int CDataTracer::CreateTriangle(int /*precision*/) {
     // The cell width's widening of 10 map metres, but never more than a tenth of the grid
     // step: maps in kilometres or degrees are flattened as finely as maps in metres.
     const double margin = m_para.dGridStep > 0 && std::isfinite(m_para.dGridStep) ? std::min(10.0, m_para.dGridStep / 10) : 10.0;
-    const int made = BuildNetwork(input, "pznq20.7", true, CalculateCellWidth(margin));
+    NETWORKBUILD build;
+    build.switches = "pznq20.7";
+    build.input = &input;
+    build.quietBorders = true;
+    build.flattenStep = CalculateCellWidth(margin);
+    const int made = BuildNetwork(build);
     if (m_para.bUseOrigionPt == 0)
         CTrianglePointTable::Instance().BuildTrianglePoints(m_pData, m_dataPointCount, m_triangles.data(),
                                                             GetTriangleCount());

@@ -12,6 +12,7 @@
 #include "engine/ContourCell.h"
 #include "engine/ContourPolygon.h"
 #include "engine/ScatteredTriangle.h"
+#include "engine/TriAdapter.h"
 #include "model/ScatteredRecords.h"
 #include "model/StepValue.h"
 #include "platform/framework/QWTypes.h"
@@ -144,6 +145,9 @@ public:
     void EnhanceConnection();
     int TryConnectTwoRegion(std::vector<int>& first, std::vector<int>& second);
     int TryConnectTwoRegion(int from, int to);
+    // The same join with the triangles at each point looked up in `corners` (built on first
+    // use, kept up to date through the splits): for many joins on one network.
+    int TryConnectTwoRegion(int from, int to, CCornerTriangleIndex& corners);
     void EnhanceConnectionSplitTriangleA(int triangle, unsigned char entryEdge);
     void EnhanceConnectionSplitTriangleB(int triangle, unsigned char exitEdge, unsigned char entryEdge);
     void EnhanceConnectionSplitTriangleC(int triangle, unsigned char crossedEdge);
@@ -161,6 +165,26 @@ public:
     }
 
 protected:
+    // How BuildNetwork builds a network; the base's CreateTriangle uses the defaults.
+    struct NETWORKBUILD {
+        const char* switches = "pzn";
+        // The points to triangulate; null: the data set's valid points.
+        const std::vector<REAL_POINT>* input = nullptr;
+        // Pass over a boundary the triangulation cannot take (fewer than two nodes, a closed
+        // one of two) without a message.
+        bool quietBorders = false;
+        double flattenStep = 0;  // boundaries flattened at this step; the cell width when not positive
+        bool skipAppendedPoints = false;  // leave the virtual wells out
+        bool quietRefusedHoles = false;   // a closed inner border the triangulation refuses: no message
+        // Open lines that place points but cut no edge link; an output point on line l
+        // becomes the data-set row placeFreeLinePoint(point, l) returns.
+        std::vector<std::vector<REAL_POINT>> freeLines;
+        std::function<int(const REAL_POINT&, int)> placeFreeLinePoint;
+    };
+    // The marker the free lines' segments carry once triangulated.
+    static constexpr int kFreeLineMarker = -100;
+    int BuildNetwork(const NETWORKBUILD& build);
+
     // Neighbour of (triangle, edge) with the shared edge; false without one or for a link
     // that leaves the network.
     bool Neighbor(int triangle, int edge, int& neighbor, int& neighborEdge) const;
@@ -180,14 +204,6 @@ protected:
     double BestDistance(int point) const;
     void SetBestDistance(int point, double distance);
 
-    // The network over `input` and the boundary polylines of the polygon layer, with the
-    // given triangulation switches. quietBorders passes over a boundary the triangulation
-    // cannot take (fewer than two nodes, a closed one of two) without a message.
-    // Boundaries are flattened at `flattenStep`, the cell width when it is not positive.
-    // `inputRows`, when given, holds the data row each input point is (the first valid row
-    // at its coordinates), which spares looking the kept input points up.
-    int BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders,
-                     double flattenStep = 0, const std::vector<int>* inputRows = nullptr);
 
 public:
     int m_labelSwitch = 0;           // copied from the tracing parameters by the numeric-data tracer

@@ -234,24 +234,12 @@ const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
 }
 
 int CScatteredTracer::CreateTriangle(int precision) {
-    std::vector<REAL_POINT> input;
-    std::vector<int> inputRows;  // the data row of each point handed over
-    if (m_pData) {
-        const CScatteredData& data = *m_pData;
-        const CScatteredPoint* pts = data.GetPointBuf();
-        input.reserve(static_cast<std::size_t>(data.GetDataCount()));
-        inputRows.reserve(static_cast<std::size_t>(data.GetDataCount()));
-        for (int i = 0; i < data.GetDataCount(); ++i)
-            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y)) {
-                input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
-                inputRows.push_back(i);
-            }
-    }
-    return BuildNetwork(input, GetTriangulationSwitches(precision), false, 0, &inputRows);
+    NETWORKBUILD build;
+    build.switches = GetTriangulationSwitches(precision);
+    return BuildNetwork(build);
 }
 
-int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const char* switches, bool quietBorders,
-                                   double flattenStep, const std::vector<int>* inputRows) {
+int CScatteredTracer::BuildNetwork(const NETWORKBUILD& build) {
     m_triangles.clear();
     // Cells name triangles of the network they were cut in.
     m_cells.clear();
@@ -262,9 +250,25 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
     progress.SetPos(20);
 
     CTriAdapter adapter;
-    adapter.AddScatteredPoints(input);
+    std::vector<int> inputRows;  // the data row of each of the data set's points handed over
+    if (build.input) {
+        adapter.AddScatteredPoints(*build.input);
+    } else {
+        const CScatteredData& data = *m_pData;
+        const CScatteredPoint* pts = data.GetPointBuf();
+        std::vector<REAL_POINT> input;
+        input.reserve(static_cast<std::size_t>(data.GetDataCount()));
+        inputRows.reserve(static_cast<std::size_t>(data.GetDataCount()));
+        for (int i = 0; i < data.GetDataCount(); ++i)
+            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y) &&
+                !(build.skipAppendedPoints && pts[i].IsAppendedPoint())) {
+                input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
+                inputRows.push_back(i);
+            }
+        adapter.AddScatteredPoints(input);
+    }
 
-    const double step = flattenStep > 0 ? flattenStep : CalculateCellWidth();
+    const double step = build.flattenStep > 0 ? build.flattenStep : CalculateCellWidth();
     std::vector<BorderLine> lines;
     std::unordered_map<int, std::size_t> lineOfId;
     if (m_pContourPolygonLayer) {
@@ -275,7 +279,7 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
             const bool outer = line->GetTypeName() == OUT_BORDER_TYPE_NAME;
             if (!outer && line->GetTypeName() != INNER_BORDER_TYPE_NAME) continue;
 
-            if (quietBorders && (line->GetNodeCount() < 2 || ((outer || line->GetClose()) && line->GetNodeCount() == 2)))
+            if (build.quietBorders && (line->GetNodeCount() < 2 || ((outer || line->GetClose()) && line->GetNodeCount() == 2)))
                 continue;
             BorderLine b;
             b.line = line;
@@ -301,7 +305,7 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
                 id = adapter.AddOutBorder(pts);
             } else if (line->GetClose()) {
                 id = adapter.AddInnerBorder(pts);
-                if (id < 0 && !quietBorders) {
+                if (id < 0 && !build.quietBorders && !build.quietRefusedHoles) {
                     const CQWLayer* owner = line->GetLayer();
                     AfxMessageBox(line->GetTypeName() + line->GetName() + (owner ? owner->GetName() : std::string()),
                                   MB_OK);
@@ -317,28 +321,40 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
         }
     }
 
+    // Lines that only place points: their ids, by line.
+    std::unordered_map<int, int> freeLineOfId;
+    for (std::size_t l = 0; l < build.freeLines.size(); ++l) {
+        const int id = adapter.AddInnerLine(build.freeLines[l]);
+        if (id >= 0) freeLineOfId[id] = static_cast<int>(l);
+    }
+
     // A triangulation that keeps nothing is reported to the caller, not passed off as a network.
-    if (!adapter.Triangulate(switches)) return 0;
+    if (!adapter.Triangulate(build.switches)) return 0;
 
     const std::vector<REAL_POINT>& outPoints = *adapter.GetPointArray();
-    const std::vector<int>& origins = adapter.GetInputOrigins();
     std::vector<int> dataIndex(outPoints.size(), -1);
     {
-        // Triangle hands the input points back first, in order. A kept scattered point is
-        // the first valid row at its coordinates (a lower row there would have been kept
-        // instead), so it names its own row while that row still sits there; the exact
-        // index is made only for the points that need it (those Triangle added), from the
-        // data set as it then is.
+        // Triangle hands the input points back first, in order. A kept point of the data set
+        // is the first valid row at its coordinates (a lower row there would have been kept
+        // instead), so it names its own row while that row still sits there; the exact index
+        // is then made only for the points that need it (those Triangle added), from the data
+        // set as it then is. Lines that place their own points keep the index from the start.
         const CScatteredData& data = *m_pData;
+        const std::vector<int>& origins = adapter.GetInputOrigins();
+        const bool ownRows = !build.input && build.freeLines.empty();
         std::optional<ExactPointIndex> exact;
+        if (!ownRows) exact.emplace(data);
         for (std::size_t i = 0; i < outPoints.size(); ++i) {
             const REAL_POINT& p = outPoints[i];
             int row = -1;
-            if (p.marker >= 1) {
+            auto freeLine = p.marker >= 2 ? freeLineOfId.find(p.marker) : freeLineOfId.end();
+            if (freeLine != freeLineOfId.end()) {
+                row = build.placeFreeLinePoint(p, freeLine->second);
+            } else if (p.marker >= 1) {
                 row = m_pData->AddBorderPoint(p.x, p.y);
             } else {
-                if (inputRows && i < origins.size() && origins[i] >= 0) {
-                    const int own = (*inputRows)[static_cast<std::size_t>(origins[i])];
+                if (ownRows && i < origins.size() && origins[i] >= 0) {
+                    const int own = inputRows[static_cast<std::size_t>(origins[i])];
                     const CScatteredPoint& q = data.GetPointBuf()[own];
                     if (q.kind != 0 && q.x == p.x && q.y == p.y) row = own;
                 }
@@ -353,7 +369,14 @@ int CScatteredTracer::BuildNetwork(const std::vector<REAL_POINT>& input, const c
         }
     }
 
-    adapter.BuildBorderNeighbor(INVALID_POINT_INDEX);
+    int skip = INVALID_POINT_INDEX;
+    if (!freeLineOfId.empty()) {
+        // Renumbered so that they cut no edge link.
+        skip = kFreeLineMarker;
+        for (GRID_SEGMENT& s : *adapter.GetSegmentArray())
+            if (freeLineOfId.count(s.marker)) s.marker = kFreeLineMarker;
+    }
+    adapter.BuildBorderNeighbor(skip);
     const std::vector<TRI_RELATION>& tris = *adapter.GetTriangleArray();
     progress.SetMaxValue(static_cast<int>(tris.size()));
 

@@ -54,6 +54,7 @@ void CScatteredData::Clear() {
     m_duplicatesStale = false;
     PointsChanged();
     ValuesChanged();
+    ClearTracers();
 }
 
 void CScatteredData::SetDataReserve(int count) {

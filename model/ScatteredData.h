@@ -21,9 +21,16 @@ class CDataTracer;
 class CQWMapFile;
 class CQWMap;
 class CRegionTracer;
+class CSandTracer;
 class CScatteredTracer;
 class CWellDataManager;
 struct REGIONRUNREPORT;
+
+// What the last sand map made, for the host: the sand operations return 1 either way.
+struct SANDMAPOUTCOME {
+    int drawn = 0;         // some area was drawn
+    std::string message;   // why nothing was, when so
+};
 
 class CScatteredData {
 public:
@@ -125,6 +132,15 @@ public:
     // The embedded zoning tracer, made on first use.
     CRegionTracer* GetRegionTracer();
 
+    // The oil-water map (TraceSandDistributing) and the multi-class sand connectivity map
+    // (TraceMultiSandDistributing); both always return 1.
+    int TraceSandDistributing();
+    int TraceMultiSandDistributing();
+    const SANDMAPOUTCOME& GetLastSandOutcome() const { return m_lastSandOutcome; }
+
+    // The embedded sand tracer, made on first use; Clear empties it with the data.
+    CSandTracer* GetSandTracer();
+
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
     // The numeric-data tracer, made on first use, owned by the data set and cleared with it.
@@ -197,6 +213,12 @@ private:
         void operator()(CDataTracer* tracer) const;
     };
     std::unique_ptr<CDataTracer, DataTracerDeleter> m_pDataTracer;
+    struct SandTracerDeleter {
+        void operator()(CSandTracer* tracer) const;
+    };
+    std::unique_ptr<CSandTracer, SandTracerDeleter> m_pSandTracer;
+    void ClearTracers();
+    SANDMAPOUTCOME m_lastSandOutcome;
     // Saves the virtual wells while the facies network still exists, then forgets both.
     void ClearFaciesMap();
     struct FaciesTracerDeleter {

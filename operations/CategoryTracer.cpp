@@ -16,8 +16,7 @@ inline int Next(int k) { return (k + 1) % 3; }
 inline int Prev(int k) { return (k + 2) % 3; }
 
 constexpr const char* CONTOUR_LINE_TYPE_NAME = "等值线";
-// Cells are cut at the middle of each edge wherever the drawn line crosses it, so the rings
-// of the two triangles of an edge always meet.
+// The zoning tracer's lines cross every edge at its middle, where its cells are cut too.
 constexpr double kCellCut = 0.5;
 
 // Closes the shared progress window on every way out.
@@ -86,6 +85,8 @@ std::string CCategoryTracer::SetStepValuesFromCategories(std::vector<CONTOURSTEP
 FLOATPOINT CCategoryTracer::CrossingPoint(const FLOATPOINT& categoryCorner, const FLOATPOINT& otherCorner) const {
     return {(categoryCorner.x + otherCorner.x) / 2, (categoryCorner.y + otherCorner.y) / 2};
 }
+
+double CCategoryTracer::CellCutPosition(int, int, int) const { return kCellCut; }
 
 FLOATPOINT CCategoryTracer::CornerPoint(int triangle, int corner) const {
     return PointOf(m_triangles[static_cast<std::size_t>(triangle)].GetPointIndex(static_cast<BYTE>(corner)));
@@ -218,15 +219,16 @@ void CCategoryTracer::TraceOneLine(int t, BYTE e, CQWObjectPolyline* line) {
         EDGEKEY entryKey, exitKey;
         CalculateEdgeKey(tri.GetPointIndex(e), tri.GetPointIndex(static_cast<BYTE>(a)), entryKey);
         CalculateEdgeKey(tri.GetPointIndex(static_cast<BYTE>(x)), tri.GetPointIndex(static_cast<BYTE>(Next(x))), exitKey);
-        if (CContourCell* cell = GetCell(t, entryKey, kCellCut, exitKey, kCellCut)) {
+        const double entryCut = CellCutPosition(t, e, e), exitCut = CellCutPosition(t, x, Next(x));
+        if (CContourCell* cell = GetCell(t, entryKey, entryCut, exitKey, exitCut)) {
             std::vector<POLYGONCREATORSEGMENT> ring;
             cell->GetSegmentArray(ring);
-            cell->CutOff(entryKey, kCellCut, exitKey, kCellCut, line, n - 1, n);
+            cell->CutOff(entryKey, entryCut, exitKey, exitCut, line, n - 1, n);
             const bool restIsA = x == a || (Flagged(t, a) && Flagged(t, b));
             cell->SetValue(tri.GetValue(static_cast<BYTE>(restIsA ? a : b)));
             CContourCell* traced = NewCell(t);
             traced->SetSegmentArray(ring);
-            traced->CutOff(exitKey, kCellCut, entryKey, kCellCut, line, n, n - 1);
+            traced->CutOff(exitKey, exitCut, entryKey, entryCut, line, n, n - 1);
             traced->SetValue(m_currentStepValue);
         }
 

@@ -34,6 +34,12 @@ protected:
     // Where a line crosses an edge, given the corner on the traced category's side and the
     // other corner: the midpoint here.
     virtual FLOATPOINT CrossingPoint(const FLOATPOINT& categoryCorner, const FLOATPOINT& otherCorner) const;
+    // The crossing on `edge` of `triangle` measured from corner `from` of that edge (the
+    // traced category's corner) towards corner `to`.
+    virtual FLOATPOINT EdgeCrossing(int triangle, int from, int to) const;
+    // Where the cells are cut on `edge` of `triangle`, in key direction, for a line that
+    // crosses it from the traced category's corner `categoryCorner`: the middle here.
+    virtual double CellCutPosition(int triangle, int edge, int categoryCorner) const;
     // Title of the progress window while lines are traced.
     virtual const char* LineTraceTitle() const { return "追踪区域边界线......"; }
 
@@ -52,9 +58,10 @@ private:
     void MakeTriangleCells();
     // Walks one line from `triangle`, entering over `edge`.
     void TraceOneLine(int triangle, BYTE edge, CQWObjectPolyline* line);
+protected:
     FLOATPOINT CornerPoint(int triangle, int corner) const;
-    // The crossing on `edge` of `triangle` measured from corner `from` of that edge.
-    FLOATPOINT EdgeCrossing(int triangle, int from, int to) const;
+
+private:
     bool IsCurrent(int triangle, int corner) const;
     bool AllCornersValued(int triangle) const;
     bool Flagged(int triangle, int edge) const;

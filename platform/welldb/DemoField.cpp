@@ -406,6 +406,38 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
                 }
         }
 
+    // A thin lower bar in the first unit of the western wells, under a thin first sand or on
+    // its own: a second sand body there, so the first unit holds sands of two ordinals. Drawn
+    // from the positions alone and written after everything else, so the data above stays.
+    std::vector<Sand> bars(wells.size(), Sand{0, 0, 0, 0, 0});
+    for (std::size_t i = 0; i < wells.size(); ++i) {
+        const WellModel& w = wells[i];
+        if (w.firstDrilled > 0 || w.x > cx + 0.2 * a) continue;
+        const double top = w.unitTop[0], unitThick = w.unitTop[1] - top;
+        const bool roomBelow = std::none_of(w.sands.begin(), w.sands.end(), [&](const Sand& sd) {
+            return sd.unit == 0 && (sd.lastUnit > 0 || sd.top + sd.thickness > top + 0.68 * unitThick);
+        });
+        if (!roomBelow) continue;
+        Sand& bar = bars[i];
+        bar.top = std::round((top + 0.72 * unitThick) * 100) / 100;
+        bar.thickness = std::round(0.18 * unitThick * 100) / 100;
+        const double oilColumn = std::clamp((contact - (bar.top + bar.thickness / 2)) / 20.0 + 0.5, 0.0, 1.0);
+        bar.net = std::round(bar.thickness * 0.8 * oilColumn * 100) / 100;
+    }
+    for (int g = 0; g < 5; ++g) {
+        const std::string first = StratumNames(g).front();
+        for (std::size_t i = 0; i < wells.size(); ++i)
+            if (bars[i].thickness > 0)
+                writer.AddFineStratum(wells[i].name, g, bars[i].top, bars[i].thickness, first, first, bars[i].net);
+    }
+    for (std::size_t i = 0; i < wells.size(); ++i)
+        for (std::size_t j = i + 1; j < wells.size(); ++j) {
+            if (!(bars[i].thickness > 0 && bars[j].thickness > 0)) continue;
+            if (std::hypot(wells[i].x - wells[j].x, wells[i].y - wells[j].y) > 1.5 * o.spacing) continue;
+            writer.AddConnection(wells[i].name, wells[j].name, round2(bars[i].top + bars[i].thickness / 2),
+                                 round2(bars[j].top + bars[j].thickness / 2));
+        }
+
     for (const auto& w : wells)
         writer.AddWellToGroup(SideOfLine(mainFault, w.x, w.y) > 0 ? GROUP_WEST : GROUP_EAST, w.name);
     writer.Commit();

@@ -64,24 +64,25 @@ protected:
 };
 
 TEST_F(CliTest, ARecordedRunReplaysToTheSameFilesAndAnEditedLineChangesTheMap) {
-    for (const std::string command : {"contour"}) {
+    for (const std::string command : {"contour", "facies"}) {
         SCOPED_TRACE(command);
         Restore();
-        const Outcome recorded = Command(command, {"--record-answers", "answers.txt"});
+        const std::string file = "answers-" + command + ".txt";
+        const Outcome recorded = Command(command, {"--record-answers", file});
         ASSERT_EQ(recorded.status, 0) << recorded.out;
         const std::string map = ReadFile(MapPath()), options = ReadFile(OptionsPath());
-        const std::string answers = ReadFile(dir / "answers.txt");
+        const std::string answers = ReadFile(dir / file);
         ASSERT_NE(answers.find(" IDOK\n"), std::string::npos) << answers;
 
         Restore();
-        const Outcome replayed = Command(command, {"--answers", "answers.txt"});
+        const Outcome replayed = Command(command, {"--answers", file});
         ASSERT_EQ(replayed.status, 0) << replayed.out;
         EXPECT_EQ(ReadFile(MapPath()), map);
         EXPECT_EQ(ReadFile(OptionsPath()), options);
     }
 
     // The column line of the contour settings, edited: another column's map.
-    const std::string answers = ReadFile(dir / "answers.txt");
+    const std::string answers = ReadFile(dir / "answers-contour.txt");
     const std::string from = "6513 6547 孔隙度(%)\n", to = "6513 6547 渗透率(mD)\n";
     const std::size_t at = answers.find(from);
     ASSERT_NE(at, std::string::npos) << answers;
