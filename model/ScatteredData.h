@@ -17,6 +17,8 @@
 class CAppendControlPointManager;
 class CFaciesTracer;
 class COvTraceAdapter;
+class CDC;
+class CView;
 class CDataTracer;
 class CQWMapFile;
 class CQWMap;
@@ -113,6 +115,19 @@ public:
     // The whole contour map: its settings dialog, then the outside library on a worker.
     // 1 once the worker was started (it decides the map's outcome), 0 when refused.
     int TraceContour();
+    // The single stages of the outside library, each with its own dialog: a network saved
+    // under a name, a property grid interpolated on a saved network, the contours and fills
+    // of a saved property grid. 1 once the worker was started, 0 when refused or cancelled.
+    // The result is registered by COvTraceAdapter::FinishStage once the worker has ended.
+    int OnlyCreateTriNet();
+    int OnlyInterploate();
+    int OnlyContourLineFill();
+    // The formula calculator over the saved property grids; always 1.
+    int OnlyPropCalculate();
+    // Draws the adapter's last network (triangles, the first corner's value) and the
+    // polylines the library reported as problems, through map's view translation. The view
+    // argument is not used.
+    void DrawOvmesh(CDC* dc, CView* view, CQWMap* map);
     // Checks the "Boundary" and then the "Fault" layer's outlines, selecting what is wrong;
     // 1 when a problem was found. Clears the data set first.
     int CheckBorder();

@@ -44,6 +44,7 @@ protected:
         ASSERT_EQ(demo.status, 0) << demo.out;
         originalMap = ReadFile(MapPath());
         originalOptions = ReadFile(OptionsPath());
+        originalDatabase = ReadFile(dir / "p/field.db");
         ASSERT_FALSE(originalMap.empty());
         ASSERT_FALSE(originalOptions.empty());
     }
@@ -52,6 +53,7 @@ protected:
     void Restore() const {
         TempFolder::Write(MapPath(), originalMap);
         TempFolder::Write(OptionsPath(), originalOptions);
+        TempFolder::Write(dir / "p/field.db", originalDatabase);  // networks and grids are saved there
     }
     Outcome Command(const std::string& name, std::vector<std::string> extra = {}) const {
         std::vector<std::string> args{"--work-path", "work", name, "p/field.map"};
@@ -60,11 +62,11 @@ protected:
     }
 
     TempFolder dir;
-    std::string originalMap, originalOptions;
+    std::string originalMap, originalOptions, originalDatabase;
 };
 
 TEST_F(CliTest, ARecordedRunReplaysToTheSameFilesAndAnEditedLineChangesTheMap) {
-    for (const std::string command : {"contour", "facies"}) {
+    for (const std::string command : {"contour", "facies", "sand", "multi-sand", "net"}) {
         SCOPED_TRACE(command);
         Restore();
         const std::string file = "answers-" + command + ".txt";
