@@ -333,16 +333,18 @@ int CScatteredTracer::BuildNetwork(const NETWORKBUILD& build) {
     if (!adapter.Triangulate(build.switches)) return 0;
 
     const std::vector<REAL_POINT>& outPoints = *adapter.GetPointArray();
-    const std::vector<int>& origins = adapter.GetInputOrigins();
     std::vector<int> dataIndex(outPoints.size(), -1);
     {
-        // Triangle hands the input points back first, in order. A kept scattered point is
-        // the first valid row at its coordinates (a lower row there would have been kept
-        // instead), so it names its own row while that row still sits there; the exact
-        // index is made only for the points that need it (those Triangle added), from the
-        // data set as it then is.
+        // Triangle hands the input points back first, in order. A kept point of the data set
+        // is the first valid row at its coordinates (a lower row there would have been kept
+        // instead), so it names its own row while that row still sits there; the exact index
+        // is then made only for the points that need it (those Triangle added), from the data
+        // set as it then is. Lines that place their own points keep the index from the start.
         const CScatteredData& data = *m_pData;
+        const std::vector<int>& origins = adapter.GetInputOrigins();
+        const bool ownRows = !build.input && build.freeLines.empty();
         std::optional<ExactPointIndex> exact;
+        if (!ownRows) exact.emplace(data);
         for (std::size_t i = 0; i < outPoints.size(); ++i) {
             const REAL_POINT& p = outPoints[i];
             int row = -1;
@@ -352,7 +354,7 @@ int CScatteredTracer::BuildNetwork(const NETWORKBUILD& build) {
             } else if (p.marker >= 1) {
                 row = m_pData->AddBorderPoint(p.x, p.y);
             } else {
-                if (i < origins.size() && origins[i] >= 0) {
+                if (ownRows && i < origins.size() && origins[i] >= 0) {
                     const int own = inputRows[static_cast<std::size_t>(origins[i])];
                     if (own >= 0) {
                         const CScatteredPoint& q = data.GetPointBuf()[own];

@@ -28,17 +28,19 @@ inline void CalculateEdgeKeyRange(int i, int j, EDGEKEY& key, double& head, doub
     end = i < j ? 1.0 : 0.0;
 }
 
+// The members are ordered widest first: a network of a million points holds two million
+// triangles, and padding between narrow members made a fifth of their memory.
 class CScatteredBorder {
 public:
-    int m_neighbor = -1;              // triangle across the edge; -1 none
-    BYTE m_neighborEdge = 255;        // the shared edge's number in that triangle; 255 none
     CQWObjectPolyline* m_pBorderLine = nullptr;  // boundary or no-value line the edge lies on (borrowed)
     double m_cutPosition = 0.5;       // in key direction
     FLOATPOINT m_attachedPoint{NO_VALUE, NO_VALUE};  // the facies tracer's hand-moved point
-    int m_startPoint = -1;
     double m_startPosition = NO_VALUE;  // along the border line
-    int m_endPoint = -1;
     double m_endPosition = NO_VALUE;
+    int m_neighbor = -1;              // triangle across the edge; -1 none
+    int m_startPoint = -1;
+    int m_endPoint = -1;
+    BYTE m_neighborEdge = 255;        // the shared edge's number in that triangle; 255 none
     BYTE m_spare = 0;
     BYTE m_flag = 0;                  // 0 untouched, 1 visited by a search, 255 used or closed
 
@@ -67,9 +69,9 @@ public:
 
 class CScatteredTriangle {
 public:
-    int m_spare[3] = {-1, -1, 0};
     double m_values[3] = {NO_VALUE, NO_VALUE, NO_VALUE};
     CScatteredBorder m_borders[3];  // edge k from corner k to corner k+1
+    int m_spare[3] = {-1, -1, 0};
     BYTE m_flag = 0;
 
     void ClearNeighbors() {

@@ -25,7 +25,7 @@
 #include "platform/ui/ConsoleServices.h"
 #include "platform/welldb/DemoField.h"
 #include "platform/welldb/WellDataManager.h"
-#include "tests/support/ProcessStores.h"
+#include "tests/support/HostStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -63,7 +63,7 @@ protected:
     }
 
     TempFolder dir;
-    zeltest::ProcessStores stores{dir / "work"};
+    zeltest::HostStoresGuard stores{dir / "work"};
     host::Project project;
 };
 

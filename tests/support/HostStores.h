@@ -1,12 +1,14 @@
 #pragma once
 // The process-wide stores that a host run reads and writes (the options-file store, the
 // contour configuration, the well database, the general-data store and the work path),
-// reset when the guard is made and again when it goes, so no test sees another's.
+// reset when the guard is made and again when it goes, so no test sees another's; the
+// remembered options are put back as they were.
 #include <cstddef>
 #include <filesystem>
 #include <vector>
 
 #include "model/ContourConfig.h"
+#include "model/ScatteredData.h"
 #include "platform/config/WorkPath.h"
 #include "platform/config/XmlConfig.h"
 #include "platform/datastore/GeneralDataManager.h"
@@ -17,7 +19,7 @@ namespace zeltest {
 
 class HostStoresGuard {
 public:
-    explicit HostStoresGuard(const std::filesystem::path& workPath) {
+    explicit HostStoresGuard(const std::filesystem::path& workPath) : m_option(CScatteredData::m_option) {
         AfxSetWorkPath(workPath.string());
         Reset();
         res::InstallDialogTemplates();
@@ -26,6 +28,7 @@ public:
         Reset();
         CWellDataManager::ResetInstance();
         AfxSetWorkPath({});
+        CScatteredData::m_option = m_option;
     }
     HostStoresGuard(const HostStoresGuard&) = delete;
     HostStoresGuard& operator=(const HostStoresGuard&) = delete;
@@ -36,6 +39,8 @@ private:
         CContourConfig::ResetInstance();
         CGeneralDataManager::ResetInstance();
     }
+
+    const CScatteredDataOption m_option;
 };
 
 // Counter-clockwise positive; measured from the first point, since coordinates near 2e7

@@ -21,7 +21,7 @@
 #include "platform/welldb/WellDataManager.h"
 #include "platform/welldb/WellDatabaseWriter.h"
 #include "resources/DialogTemplates.h"
-#include "tests/support/ProcessStores.h"
+#include "tests/support/HostStores.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -124,7 +124,7 @@ protected:
     }
 
     TempFolder dir;
-    zeltest::ProcessStores stores{dir / "work"};
+    zeltest::HostStoresGuard stores{dir / "work"};
     zeltest::ScriptedUi ui;
     CQWMapFile mapFile;
     CScatteredData data;
