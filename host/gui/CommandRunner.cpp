@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <QEventLoop>
+#include <thread>
+
 #include "host/Command.h"
 #include "platform/config/XmlConfig.h"
 #include "platform/framework/Exceptions.h"
@@ -72,6 +75,18 @@ int RunCommand(const std::vector<std::string>& arguments, std::string& error) {
         error += (error.empty() ? "" : "; ") + std::string("the options file was not saved: ") + saveError;
         rc = rc ? rc : 1;
     }
+    return rc;
+}
+
+int RunCommandOnWorker(const std::vector<std::string>& arguments, std::string& error) {
+    int rc = 0;
+    QEventLoop loop;
+    std::thread worker([&] {
+        rc = RunCommand(arguments, error);
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
     return rc;
 }
 

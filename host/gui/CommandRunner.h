@@ -20,4 +20,8 @@ std::vector<MapCommand> MapCommands();
 // stopped it when it raised. The options file is saved once at the end, as zelmap does.
 int RunCommand(const std::vector<std::string>& arguments, std::string& error);
 
+// The same on a worker thread while this (the application's) thread runs its events, so the
+// command's dialogs, boxes and progress windows, which its own workers show too, are served.
+int RunCommandOnWorker(const std::vector<std::string>& arguments, std::string& error);
+
 }  // namespace host::gui

@@ -167,14 +167,7 @@ int MainWindow::RunCommandChecked(const std::vector<std::string>& arguments, std
     // progress windows meanwhile and takes no other command.
     m_running = true;
     menuBar()->setEnabled(false);
-    int rc = 0;
-    QEventLoop loop;
-    std::thread worker([&] {
-        rc = RunCommand(arguments, error);
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
+    const int rc = RunCommandOnWorker(arguments, error);
     menuBar()->setEnabled(true);
     m_running = false;
     if (rc != 0) Message(arguments.front() + ": " + (error.empty() ? "没有完成" : error));
