@@ -44,7 +44,10 @@ void QtCanvas::SetPen(const QWLOGPEN& pen) {
 void QtCanvas::SetBrush(const QWLOGBRUSH& brush) { m_brush = brush; }
 
 void QtCanvas::SetFont(const QWLOGFONT& font, double height) {
-    m_font = QFont(QString::fromUtf8(std::string(font.GetFaceName()).c_str()));
+    // The faces the SVG picture names, in its order, so that both pictures pick the same one.
+    m_font = QFont();
+    m_font.setFamilies({QString::fromUtf8(std::string(font.GetFaceName()).c_str()), "Noto Sans CJK SC",
+                        "WenQuanYi Micro Hei", "sans-serif"});
     m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * m_scale))));
     m_font.setBold(font.lfWeight >= 700);
     m_font.setItalic(font.lfItalic != 0);

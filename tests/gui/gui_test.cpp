@@ -53,6 +53,13 @@ private:
 };
 [[maybe_unused]] ::testing::Environment* const kQtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
+// With ZEL_GUI_SHOTS naming a folder, the tests leave pictures of their windows there
+// (the screenshots of the documentation).
+void Shot(QWidget& widget, const char* name) {
+    if (qEnvironmentVariableIsEmpty("ZEL_GUI_SHOTS")) return;
+    widget.grab().save(qEnvironmentVariable("ZEL_GUI_SHOTS") + "/" + name);
+}
+
 template <class W>
 W* Find(QDialog& window, int id) {
     W* widget = window.findChild<W*>(QString::number(id));
@@ -139,6 +146,7 @@ TEST_F(Desktop, ContourSettingsFilledInTheWindowGiveTheConsoleAnswers) {
     auto services = Qt(id, [&](QDialog& window, CDialog& dialog) {
         Type(window, 6519, "75");
         Click(window, 6538);
+        Shot(window, "contour-settings.png");
         inWindow = RoundsOf(ui::RecordDialogRound(dialog, IDOK), id);
         Click(window, IDOK);
     });
@@ -195,6 +203,7 @@ TEST_F(Desktop, StepValueGridEditedInTheWindowGivesTheConsoleAnswers) {
                 if (grid.GetColumnDataType(c) == GVK_TEXT && grid.IsCellChangable(row, c)) col = c;
             auto* table = Find<QTableWidget>(window, 6579);
             if (table && col >= 0) table->item(row, col)->setText("粉砂岩");
+            Shot(window, "step-value.png");
             inWindow = ui::RecordDialogRound(dialog, IDOK);
             Click(window, IDOK);
         });
@@ -263,6 +272,7 @@ TEST_F(Desktop, VirtualWellsUnderTheMouseMakeTheScriptDriversMap) {
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::ShiftModifier, toPoint(moved));
     ASSERT_EQ(editor.GetPointCount(), 1);
     const CAppendControlPoint dragged = editor.GetPointArray()[0];
+    Shot(window, "facies-virtual-wells.png");
     const std::string draggedSvg = RenderMapToSvg(*window.GetProject().map);
 
     // The same gestures through the script driver, at the same map points.
