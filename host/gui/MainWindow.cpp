@@ -2,14 +2,12 @@
 
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
-#include <thread>
 
 #include "host/FaciesRun.h"
 #include "host/gui/CommandRunner.h"
@@ -170,6 +168,7 @@ int MainWindow::RunCommandChecked(const std::vector<std::string>& arguments, std
     const int rc = RunCommandOnWorker(arguments, error);
     menuBar()->setEnabled(true);
     m_running = false;
+    if (m_closeWhenDone) QTimer::singleShot(0, this, [this] { close(); });
     if (rc != 0) Message(arguments.front() + ": " + (error.empty() ? "没有完成" : error));
     return rc;
 }
@@ -232,9 +231,9 @@ bool MainWindow::ExportSvg(const std::string& path) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A running operation is not cut off: the window stays until its worker is done.
+    // A running operation is not cut off: asked first, the window closes once its worker is done.
     if (m_running) {
-        Message("操作正在进行, 请等它结束后再关闭窗口。");
+        if (m_services->MessageBox("操作正在进行。等它结束后关闭窗口吗?", ui::Buttons::YesNo) == IDYES) m_closeWhenDone = true;
         event->ignore();
         return;
     }

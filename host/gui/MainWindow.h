@@ -61,6 +61,7 @@ private:
     uiqt::MapWidget* m_view = nullptr;
     QListWidget* m_layers = nullptr;
     std::atomic<bool> m_running{false};
+    bool m_closeWhenDone = false;  // the user closed the window while an operation ran
 };
 
 }  // namespace host::gui

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -329,6 +330,41 @@ TEST_F(Desktop, TheMapViewDrawsTheSvgPicture) {
         fromView.save(qEnvironmentVariable("ZEL_GUI_SHOTS") + "/view.png");
         fromSvg.save(qEnvironmentVariable("ZEL_GUI_SHOTS") + "/svg.png");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopMenu, OffersTheCommandsThatTakeAMapAlone) {
+    std::vector<std::string> names;
+    for (const host::gui::MapCommand& c : host::gui::MapCommands()) names.push_back(c.name);
+    auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+    EXPECT_TRUE(has("contour"));
+    EXPECT_TRUE(has("facies"));
+    EXPECT_TRUE(has("check-border"));
+    // A script, an output folder or a picture to name: not a menu item.
+    EXPECT_FALSE(has("virtual-wells"));
+    EXPECT_FALSE(has("demo"));
+    EXPECT_FALSE(has("render"));
+}
+
+TEST_F(Desktop, AProjectThatCannotBeOpenedIsNamedAndTheViewStays) {
+    auto services = std::make_shared<uiqt::QtServices>();
+    std::string message;
+    services->SetMessageHook([&](std::string_view text, ui::Buttons) {
+        message = std::string(text);
+        return IDOK;
+    });
+    ui::ScopedServices scope(services);
+    host::gui::MainWindow window(services);
+    ASSERT_TRUE(window.OpenProject(map));
+    CQWMap* shown = window.View().GetMap();
+    const std::string missing = (folder / "nothing.map").string();
+    EXPECT_FALSE(window.OpenProject(missing));
+    EXPECT_NE(message.find(missing), std::string::npos) << message;
+    EXPECT_EQ(window.View().GetMap(), shown);
+    EXPECT_EQ(window.GetProject().mapPath.string(), map);
 }
 
 }  // namespace
