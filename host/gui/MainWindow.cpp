@@ -20,13 +20,14 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/uiqt/MapWidget.h"
 #include "platform/uiqt/QtServices.h"
+#include "platform/uiqt/QtText.h"
 #include "platform/welldb/WellDataManager.h"
 
 namespace host::gui {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromUtf8(s.c_str()); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+using uiqt::Q;
+using uiqt::S;
 // The window the editor captures the mouse for.
 constexpr std::intptr_t kViewWindow = 1;
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/uiqt/ModelDialog.h"
+#include "platform/uiqt/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,14 +18,6 @@
 #include "platform/ui/Dialog.h"
 
 namespace uiqt {
-
-namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-
-}  // namespace
 
 ModelDialog::ModelDialog(CDialog& model, QWidget* parent) : QDialog(parent), m_model(model) {
     setWindowTitle(Q(model.GetWindowText()));

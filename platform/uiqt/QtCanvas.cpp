@@ -1,4 +1,5 @@
 #include "platform/uiqt/QtCanvas.h"
+#include "platform/uiqt/QtText.h"
 
 #include <QFontMetricsF>
 #include <cmath>
@@ -6,7 +7,6 @@
 namespace uiqt {
 
 namespace {
-QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 using LineKey = std::pair<std::pair<double, double>, std::pair<double, double>>;
 LineKey Key(FLOATPOINT a, FLOATPOINT b) { return {{a.x, a.y}, {b.x, b.y}}; }
 }  // namespace

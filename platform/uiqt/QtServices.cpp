@@ -1,4 +1,5 @@
 #include "platform/uiqt/QtServices.h"
+#include "platform/uiqt/QtText.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -24,10 +25,6 @@ namespace uiqt {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
-QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF RefOf(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
 // Runs f on the application's thread; a worker waits for it.
 template <class F>
@@ -55,6 +52,15 @@ QPushButton* ColorButton(QColor& color, QWidget* parent) {
         paint();
     });
     return button;
+}
+
+// Adds OK and Cancel under a picker's form and runs it; true when confirmed.
+bool Confirmed(QDialog& dialog, QFormLayout& form) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form.addRow(box);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace
@@ -227,11 +233,7 @@ bool QtServices::SelectLineStyle(QWLOGPEN& pen, std::string_view title) {
         width->setSuffix(" × 0.1 mm");
         width->setValue(pen.lopnWidth);
         form->addRow("线宽", width);
-        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        form->addRow(box);
-        if (dialog.exec() != QDialog::Accepted) return;
+        if (!Confirmed(dialog, *form)) return;
         pen.lopnColor = pen.lopnColor2 = RefOf(color);
         pen.lopnWidth = static_cast<float>(width->value());
         ok = true;
@@ -251,11 +253,7 @@ bool QtServices::SelectFillStyle(QWLOGBRUSH& brush, std::string_view title) {
         style->addItems({"实心", "无填充"});
         style->setCurrentIndex(brush.lbStyle == QW_BS_NULL ? 1 : 0);
         form->addRow("填充", style);
-        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        form->addRow(box);
-        if (dialog.exec() != QDialog::Accepted) return;
+        if (!Confirmed(dialog, *form)) return;
         brush.lbColor = brush.lbColor2 = RefOf(color);
         brush.lbStyle = style->currentIndex() == 1 ? QW_BS_NULL : QW_BS_SOLID;
         ok = true;
