@@ -182,7 +182,7 @@ bool MainWindow::RunOperation(const std::string& name) {
     if (!Save()) return false;
     const std::string path = m_project.mapPath.string();
     std::string error;
-    const int rc = RunCommandChecked({name, path, "--db", m_project.dbPath.string()}, error);
+    const int rc = RunCommandChecked({name, path}, error);  // the database beside the map, as opened
     // The command saved the document when it made the map; show what is on disk now.
     OpenProject(path);
     return rc == 0;

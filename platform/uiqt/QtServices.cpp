@@ -83,10 +83,13 @@ QtServices::~QtServices() {
 }
 
 int QtServices::MessageBox(std::string_view text, ui::Buttons buttons) {
-    m_lastMessage = std::string(text);
-    if (m_messageHook) return m_messageHook(text, buttons);
     int result = IDOK;
     OnGui([&] {
+        m_lastMessage = std::string(text);
+        if (m_messageHook) {
+            result = m_messageHook(text, buttons);
+            return;
+        }
         QMessageBox box(m_parent);
         box.setWindowTitle(QApplication::applicationName());
         box.setText(Q(text));
@@ -196,9 +199,12 @@ bool QtServices::RunFileDialog(const ui::FileDialogRequest& request, std::string
 
 unsigned QtServices::TrackPopupMenu(const std::vector<ui::MenuItem>& items, POINT screen) {
     (void)screen;  // menus open at the pointer: the system gives view units, not pixels
-    if (m_menuHook) return m_menuChoice = m_menuHook(items);
     unsigned id = 0;
     OnGui([&] {
+        if (m_menuHook) {
+            id = m_menuHook(items);
+            return;
+        }
         QMenu menu(m_parent);
         for (const ui::MenuItem& item : items) menu.addAction(Q(item.text))->setData(item.id);
         if (QAction* chosen = menu.exec(QCursor::pos())) id = chosen->data().toUInt();
@@ -206,11 +212,7 @@ unsigned QtServices::TrackPopupMenu(const std::vector<ui::MenuItem>& items, POIN
     return m_menuChoice = id;
 }
 
-ui::WindowId QtServices::SetCapture(ui::WindowId window) {
-    const ui::WindowId before = m_capture;
-    m_capture = window;
-    return before;
-}
+ui::WindowId QtServices::SetCapture(ui::WindowId window) { return m_capture.exchange(window); }
 void QtServices::ReleaseCapture() { m_capture = 0; }
 ui::WindowId QtServices::GetCapture() { return m_capture; }
 

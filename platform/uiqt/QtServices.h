@@ -2,7 +2,9 @@
 // The user-interface services on Qt Widgets: message boxes, modal dialogs built from the
 // dialog models and their templates, file dialogs, popup menus, the wait cursor, progress
 // windows and the style pickers. Calls from a worker thread are carried out on the
-// application's thread while the worker waits, so the system may call them from anywhere.
+// application's thread while the worker waits, so the system may call them from anywhere
+// (the hooks, too, run on the application's thread).
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
@@ -63,7 +65,7 @@ private:
     std::function<unsigned(const std::vector<ui::MenuItem>&)> m_menuHook;
     std::map<int, QProgressDialog*> m_progress;
     bool m_wait = false;
-    ui::WindowId m_capture = 0;
+    std::atomic<ui::WindowId> m_capture{0};
     std::string m_lastMessage;
     unsigned m_menuChoice = 0;
 };
