@@ -12,6 +12,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 
 #include "dialogs/ContourDialog.h"
@@ -325,7 +326,8 @@ TEST_F(Desktop, TheMapViewDrawsTheSvgPicture) {
             if (d > 96) ++differing;
         }
     const double share = static_cast<double>(differing) / (width * height);
-    EXPECT_LT(share, 0.02) << "share " << share << differing << " of " << width * height << " pixels differ";
+    std::cout << "map view against the SVG picture: " << share * 100 << "% of the pixels differ\n";
+    EXPECT_LT(share, 0.02) << differing << " of " << width * height << " pixels differ";
     if (!qEnvironmentVariableIsEmpty("ZEL_GUI_SHOTS")) {
         fromView.save(qEnvironmentVariable("ZEL_GUI_SHOTS") + "/view.png");
         fromSvg.save(qEnvironmentVariable("ZEL_GUI_SHOTS") + "/svg.png");
