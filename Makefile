@@ -26,6 +26,8 @@ demo: build
 	$(BUILD)/host/zelmap --work-path $(DEMO_DIR)/work demo $(DEMO_DIR)
 
 test: build
+	@[ -x $(BUILD)/tests/test_gui ] && echo "desktop tests: on Qt's offscreen display" \
+	  || echo "desktop tests: not built (Qt 6 Widgets not installed), skipped"
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(BUILD_SAN)/CMakeCache.txt: | setup
