@@ -398,19 +398,19 @@ std::vector<VariogramLag> ExperimentalVariogram(const std::vector<HardDatum>& da
     return lags;
 }
 
-Variogram FitVariogram(const std::vector<HardDatum>& data) {
+std::vector<Variogram> FitVariogramFamilies(const std::vector<HardDatum>& data) {
     const DataSpread spread = Spread(data);
-    Variogram model{0, spread.variance > 0 ? spread.variance : 1, spread.diagonal > 0 ? spread.diagonal / 3 : 1,
-                    VariogramFamily::Exponential};
-    if (data.size() < 3 || !(spread.diagonal > 0) || !(spread.variance > 0)) return model;
+    const Variogram fallback{0, spread.variance > 0 ? spread.variance : 1, spread.diagonal > 0 ? spread.diagonal / 3 : 1,
+                             VariogramFamily::Exponential};
+    if (data.size() < 3 || !(spread.diagonal > 0) || !(spread.variance > 0)) return {fallback};
     const std::vector<VariogramLag> lags = ExperimentalVariogram(data);
-    if (lags.size() < 2) return model;
+    if (lags.size() < 2) return {fallback};
     // Ranges from one and a half first lags (a shorter range is a nugget to these data) to three
     // times the largest lag, log-spaced, then a golden-section refinement around the best.
     const double lo = 1.5 * lags.front().h, hi = 3 * lags.back().h;
     constexpr int kSteps = 60;
     auto rangeAt = [&](double s) { return lo * std::pow(hi / lo, s / kSteps); };
-    double bestError = HUGE_VAL;
+    std::vector<std::pair<double, Variogram>> fits;
     for (VariogramFamily family : {VariogramFamily::Spherical, VariogramFamily::Exponential, VariogramFamily::Gaussian}) {
         int best = 0;
         double error = HUGE_VAL;
@@ -427,17 +427,23 @@ Variogram FitVariogram(const std::vector<HardDatum>& data) {
             else
                 a = c;
         }
-        for (double s : {static_cast<double>(best), 0.5 * (a + b)}) {
-            const LagFit fit = FitAtRange(lags, family, rangeAt(s));
-            if (fit.error < bestError) bestError = fit.error, model = fit.model;
-        }
+        LagFit fit = FitAtRange(lags, family, rangeAt(best));
+        const LagFit refined = FitAtRange(lags, family, rangeAt(0.5 * (a + b)));
+        if (refined.error < fit.error) fit = refined;
+        Variogram& model = fit.model;
+        // A pure nugget model makes every estimate the mean; keep a little structure.
+        if (model.sill <= 0) model.sill = 1e-6 * std::max(model.nugget, spread.variance);
+        // A Gaussian model without nugget makes the kriging system nearly singular.
+        if (family == VariogramFamily::Gaussian) model.nugget = std::max(model.nugget, 1e-6 * model.sill);
+        fits.push_back({fit.error, model});
     }
-    // A pure nugget model makes every estimate the mean; keep a little structure.
-    if (model.sill <= 0) model.sill = 1e-6 * std::max(model.nugget, spread.variance);
-    // A Gaussian model without nugget makes the kriging system nearly singular.
-    if (model.family == VariogramFamily::Gaussian) model.nugget = std::max(model.nugget, 1e-6 * model.sill);
-    return model;
+    std::stable_sort(fits.begin(), fits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<Variogram> models;
+    for (const auto& f : fits) models.push_back(f.second);
+    return models;
 }
+
+Variogram FitVariogram(const std::vector<HardDatum>& data) { return FitVariogramFamilies(data).front(); }
 
 namespace {
 
@@ -518,7 +524,7 @@ bool OrdinaryKrige(const std::vector<HardDatum>& neighbours, const Variogram& mo
 
 namespace {
 
-constexpr int kAllDataLimit = 300;  // up to this many data, every estimate uses them all
+constexpr int kAllDataLimit = 500;  // up to this many data, every estimate uses them all
 constexpr int kPlanSample = 400;    // data estimated when neighbourhood sizes are compared
 
 // The leave-one-out errors (estimate - datum) of kriging with every datum, from one inverse
@@ -587,31 +593,36 @@ double Rmse(const std::vector<double>& errors) {
 
 KrigingPlan PlanKriging(const std::vector<HardDatum>& data) {
     KrigingPlan plan;
-    plan.model = FitVariogram(data);
+    const std::vector<Variogram> models = FitVariogramFamilies(data);
+    plan.model = models.front();
     const int m = static_cast<int>(data.size());
-    if (m <= kAllDataLimit) {
-        plan.allData = true;
-        plan.neighbours = std::max(m, 1);
-        return plan;
-    }
-    // The smallest size whose cross-validated error is within 1 % of the best one's.
+    plan.allData = m <= kAllDataLimit;
+    plan.neighbours = plan.allData ? std::max(m, 1) : 16;
+    if (m < 3) return plan;
+    // The family (and beyond a few hundred data, the neighbourhood size) with the least
+    // leave-one-out error; a later candidate (a worse fit, a larger neighbourhood) only for a
+    // gain of more than 0.1 %.
     const std::size_t every = std::max<std::size_t>(1, data.size() / kPlanSample);
     const int sizes[] = {16, 24, 32, 48, 64};
-    double rmse[std::size(sizes)];
     double best = HUGE_VAL;
-    for (std::size_t s = 0; s < std::size(sizes); ++s) {
-        std::vector<double> errors;
-        const bool ok = LocalErrors(data, sizes[s], every, [&](const std::vector<HardDatum>& nb, double x, double y,
-                                                               double& v) { return KrigeNearest(nb, plan.model, x, y, v); },
-                                    errors);
-        rmse[s] = ok ? Rmse(errors) : HUGE_VAL;
-        best = std::min(best, rmse[s]);
-    }
-    for (std::size_t s = 0; s < std::size(sizes); ++s)
-        if (rmse[s] <= 1.01 * best) {
-            plan.neighbours = sizes[s];
-            break;
+    for (const Variogram& model : models) {
+        for (int size : sizes) {
+            std::vector<double> errors;
+            const bool ok = plan.allData
+                                ? AllDataErrors(data, model, errors)
+                                : LocalErrors(data, size, every, [&](const std::vector<HardDatum>& nb, double x, double y,
+                                                                     double& v) { return KrigeNearest(nb, model, x, y, v); },
+                                              errors);
+            const double rmse = ok ? Rmse(errors) : HUGE_VAL;
+            if (rmse < 0.999 * best) {
+                best = rmse;
+                plan.model = model;
+                if (!plan.allData) plan.neighbours = size;
+            }
+            if (plan.allData) break;
         }
+    }
+    plan.crossValidatedRmse = best;
     return plan;
 }
 
@@ -624,6 +635,10 @@ std::string DescribePlan(const KrigingPlan& plan) {
         s += "全部 " + std::to_string(plan.neighbours) + " 个数据";
     else
         s += "最近 " + std::to_string(plan.neighbours) + " 个数据";
+    if (std::isfinite(plan.crossValidatedRmse)) {
+        std::snprintf(text, sizeof text, "; 留一交叉验证均方根误差 %.6g", plan.crossValidatedRmse);
+        s += text;
+    }
     return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The pieces of the interpolation on a network, exposed for tests and benches.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -102,14 +103,17 @@ std::vector<VariogramLag> ExperimentalVariogram(const std::vector<HardDatum>& da
 // by weighted linear least squares with both kept >= 0, the best range refined; the family
 // with the least weighted error wins.
 Variogram FitVariogram(const std::vector<HardDatum>& data);
+// Each family's fit, the best fitting first.
+std::vector<Variogram> FitVariogramFamilies(const std::vector<HardDatum>& data);
 
-// The kriging set-up chosen for some data: the fitted model and the neighbourhood size
-// (all data for a few hundred points; otherwise 16 or more, as leave-one-out
-// cross-validation on a sample of the data prefers).
+// The kriging set-up chosen for some data: of the fitted families, the one leave-one-out
+// cross-validation prefers, and the neighbourhood: all data up to a few hundred points,
+// otherwise 16 to 64 nearest, as cross-validation on a sample of about 400 data prefers.
 struct KrigingPlan {
     Variogram model;
     int neighbours = 16;
     bool allData = false;
+    double crossValidatedRmse = HUGE_VAL;  // of the choice, on the data (or the sample) tried
 };
 KrigingPlan PlanKriging(const std::vector<HardDatum>& data);
 // The plan in the words the run reports.

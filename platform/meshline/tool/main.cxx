@@ -1,4 +1,5 @@
 // zelmap-meshline [INPUT.json|-] [-o OUTPUT.json]
+// zelmap-meshline --cross-validate [--method N] [INPUT.json|-] [-o OUTPUT.json]
 //
 // Runs the three library calls on one region described in JSON and writes what
 // they return as JSON. Input members (all optional, used when present):
@@ -11,8 +12,19 @@
 //       "useFaults", "smoothFactor", "smoothCount": values for the nodes;
 //   "levels" [...] and "contourStep": contour lines and fill rings.
 // Output: "ok", "stage" (the call that failed), "nodes", "triangles", "points",
-// "lines", "lineValues", "rings", "ringValues", "problems" [{code, index, text}].
+// "lines", "lineValues", "rings", "ringValues", "problems" [{code, index, text}],
+// "reports" (what the library said of its run, such as kriging's model and neighbourhood).
+//
+// --cross-validate: leave-one-out cross-validation on the hard data (or the data points) of
+// the method given ("method" or --method; all three straight-line methods when none): each
+// datum estimated from the others. Prints one line per method, "METHOD count N rmse R mean
+// error E", and writes {"crossValidation": [{method, count, rmse, meanError, kriging}]}
+// to -o when given.
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,6 +32,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/meshline/Interpolation.h"
 #include "platform/meshline/Meshline.h"
 
 namespace {
@@ -31,7 +44,8 @@ public:
     void Start(int, int, const std::string&) override {}
     void Step(int) override {}
     void SetPos(int, const std::string&) override {}
-    void SetText(const std::string&) override {}
+    void SetText(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
 };
 
 MlLine ReadLine(const json& j) {
@@ -41,8 +55,79 @@ MlLine ReadLine(const json& j) {
 }
 
 int Usage() {
-    std::cerr << "usage: zelmap-meshline [INPUT.json|-] [-o OUTPUT.json]\n";
+    std::cerr << "usage: zelmap-meshline [INPUT.json|-] [-o OUTPUT.json]\n"
+                 "       zelmap-meshline --cross-validate [--method N] [INPUT.json|-] [-o OUTPUT.json]\n";
     return 2;
+}
+
+const char* MethodName(unsigned method) {
+    switch (method) {
+        case kMethodInverseDistance: return "inverse-distance";
+        case kMethodKriging: return "kriging";
+        case kMethodThinPlateSpline: return "thin-plate-spline";
+        case kMethodDiscreteSmooth: return "discrete-smooth";
+        default: return "unknown";
+    }
+}
+
+// The hard data as the interpolation takes them: missing values (FLT_MAX, not finite) left
+// out, points at one place merged into their mean.
+std::vector<meshline::HardDatum> UsableData(const std::vector<MlPoint>& points) {
+    std::map<std::pair<double, double>, std::pair<double, int>> at;
+    std::vector<std::pair<double, double>> order;
+    for (const MlPoint& p : points) {
+        if (p.size() < 3 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) || p[2] == FLT_MAX)
+            continue;
+        auto [it, fresh] = at.try_emplace({p[0], p[1]}, 0.0, 0);
+        if (fresh) order.push_back(it->first);
+        it->second.first += p[2];
+        it->second.second += 1;
+    }
+    std::vector<meshline::HardDatum> data;
+    for (const auto& xy : order) {
+        const auto& [sum, count] = at[xy];
+        data.push_back({xy.first, xy.second, sum / count});
+    }
+    return data;
+}
+
+int CrossValidateRun(const json& in, int method, json& out) {
+    const char* member = in.contains("hardData") ? "hardData" : "dataPoints";
+    if (!in.contains(member)) {
+        std::cerr << "zelmap-meshline: cross-validation needs \"hardData\" or \"dataPoints\"\n";
+        return 2;
+    }
+    const std::vector<meshline::HardDatum> data = UsableData(ReadLine(in[member]));
+    if (method < 0 && in.contains("method")) method = in["method"].get<int>();
+    std::vector<unsigned> methods;
+    if (method >= 0)
+        methods.push_back(static_cast<unsigned>(method));
+    else
+        methods = {kMethodInverseDistance, kMethodKriging, kMethodThinPlateSpline};
+    json results = json::array();
+    int rc = 0;
+    for (unsigned m : methods) {
+        meshline::CrossValidation cv;
+        if (!meshline::CrossValidate(data, m, cv)) {
+            std::cerr << "zelmap-meshline: " << MethodName(m)
+                      << (m == kMethodKriging || m == kMethodInverseDistance || m == kMethodThinPlateSpline
+                              ? ": too few usable data or a singular system\n"
+                              : ": cross-validates only inverse distance (0), kriging (2) and thin-plate spline (3)\n");
+            rc = 1;
+            continue;
+        }
+        json r = {{"method", m}, {"name", MethodName(m)}, {"count", cv.count}, {"rmse", cv.rmse},
+                  {"meanError", cv.meanError}};
+        std::printf("%-18s count %d rmse %.6g mean error %.6g\n", MethodName(m), cv.count, cv.rmse, cv.meanError);
+        if (m == kMethodKriging) {
+            r["kriging"] = meshline::DescribePlan(cv.plan);
+            std::printf("  %s\n", meshline::DescribePlan(cv.plan).c_str());
+        }
+        results.push_back(r);
+    }
+    out["ok"] = rc == 0;
+    out["crossValidation"] = results;
+    return rc;
 }
 
 int Run(const json& in, json& out) {
@@ -60,6 +145,7 @@ int Run(const json& in, json& out) {
                                 {"index", progress.m_problemIndexes[k]},
                                 {"text", k < progress.m_problemTexts.size() ? progress.m_problemTexts[k] : ""}});
         out["problems"] = problems;
+        out["reports"] = progress.texts;
         return ok ? 0 : 1;
     };
 
@@ -132,9 +218,18 @@ int Run(const json& in, json& out) {
 
 int main(int argc, char** argv) {
     std::string input = "-", output;
+    bool crossValidate = false;
+    int method = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-o" && i + 1 < argc) output = argv[++i];
+        else if (a == "--cross-validate") crossValidate = true;
+        else if (a == "--method" && i + 1 < argc) {
+            char* end = nullptr;
+            const long m = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end || m < 0 || m > 4) return Usage();
+            method = static_cast<int>(m);
+        }
         else if (a == "-h" || a == "--help") return Usage();
         else if (input == "-") input = a;
         else return Usage();
@@ -158,14 +253,14 @@ int main(int argc, char** argv) {
     json out;
     int rc;
     try {
-        rc = Run(in, out);
+        rc = crossValidate ? CrossValidateRun(in, method, out) : Run(in, out);
     } catch (const json::exception& e) {
         std::cerr << "zelmap-meshline: the input has a member of the wrong shape: " << e.what() << "\n";
         return 2;
     }
     if (rc == 2) return rc;  // input unusable: nothing was run
     if (output.empty()) {
-        std::cout << out.dump() << "\n";
+        if (!crossValidate) std::cout << out.dump() << "\n";
         return rc;
     }
     // A complete new file or none: write beside the target, then rename.
