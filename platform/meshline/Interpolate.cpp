@@ -20,6 +20,7 @@
 #include <atomic>
 
 #include <numeric>
+#include <span>
 #include <queue>
 #include <thread>
 #include <string>
@@ -525,7 +526,8 @@ bool OrdinaryKrige(const std::vector<HardDatum>& neighbours, const Variogram& mo
 namespace {
 
 constexpr int kAllDataLimit = 500;  // up to this many data, every estimate uses them all
-constexpr int kPlanSample = 400;    // data estimated when neighbourhood sizes are compared
+constexpr int kPlanSample = 400;
+constexpr int kGrowLimit = 3000;    // beyond this many data, neighbourhoods of 16    // data estimated when neighbourhood sizes are compared
 
 // The leave-one-out errors (estimate - datum) of kriging with every datum, from one inverse
 // of the system: with c = A^-1 (values, 0), datum i's error is -c_i / (A^-1)_ii.
@@ -600,13 +602,17 @@ KrigingPlan PlanKriging(const std::vector<HardDatum>& data) {
     plan.neighbours = plan.allData ? std::max(m, 1) : 16;
     if (m < 3) return plan;
     // The family (and beyond a few hundred data, the neighbourhood size) with the least
-    // leave-one-out error; a later candidate (a worse fit, a larger neighbourhood) only for a
-    // gain of more than 0.1 %.
+    // leave-one-out error; a worse-fitting family only for a gain of more than 0.1 %, a larger
+    // neighbourhood only for more than 1 %.
     const std::size_t every = std::max<std::size_t>(1, data.size() / kPlanSample);
-    const int sizes[] = {16, 24, 32, 48, 64};
+    // Beyond 32 the neighbour search and the systems cost more than the estimates gain; on
+    // fields of many thousand data the search along the network, whose cost grows with the
+    // square of the size, keeps to 16.
+    const int sizes[] = {16, 24, 32};
+    const std::size_t tried = m <= kGrowLimit ? std::size(sizes) : 1;
     double best = HUGE_VAL;
     for (const Variogram& model : models) {
-        for (int size : sizes) {
+        for (int size : std::span(sizes, tried)) {
             std::vector<double> errors;
             const bool ok = plan.allData
                                 ? AllDataErrors(data, model, errors)
@@ -614,7 +620,7 @@ KrigingPlan PlanKriging(const std::vector<HardDatum>& data) {
                                                                      double& v) { return KrigeNearest(nb, model, x, y, v); },
                                               errors);
             const double rmse = ok ? Rmse(errors) : HUGE_VAL;
-            if (rmse < 0.999 * best) {
+            if (rmse < (size > plan.neighbours && !plan.allData ? 0.99 : 0.999) * best) {
                 best = rmse;
                 plan.model = model;
                 if (!plan.allData) plan.neighbours = size;

@@ -108,7 +108,8 @@ std::vector<Variogram> FitVariogramFamilies(const std::vector<HardDatum>& data);
 
 // The kriging set-up chosen for some data: of the fitted families, the one leave-one-out
 // cross-validation prefers, and the neighbourhood: all data up to a few hundred points,
-// otherwise 16 to 64 nearest, as cross-validation on a sample of about 400 data prefers.
+// otherwise 16 to 32 nearest (16 beyond a few thousand data), as cross-validation on a
+// sample of about 400 data prefers.
 struct KrigingPlan {
     Variogram model;
     int neighbours = 16;
