@@ -140,9 +140,20 @@ int PointGrid::Build(int begin, int end, int depth) {
 void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double, int>>& out) const {
     out.clear();
     if (m_data.empty() || k <= 0) return;
-    // A short sorted array beats a heap for a dozen neighbours.
+    // A short sorted array beats a heap for a dozen neighbours; many more are taken by a
+    // partial sort of them all.
     constexpr int kMaxK = 64;
-    k = std::min(k, kMaxK);
+    if (k > kMaxK) {
+        const std::size_t m = m_data.size(), want = std::min<std::size_t>(static_cast<std::size_t>(k), m);
+        out.resize(m);
+        for (std::size_t e = 0; e < m; ++e) {
+            const double dx = m_data[e].x - x, dy = m_data[e].y - y;
+            out[e] = {dx * dx + dy * dy, static_cast<int>(e)};
+        }
+        std::partial_sort(out.begin(), out.begin() + static_cast<long>(want), out.end());
+        out.resize(want);
+        return;
+    }
     double dist[kMaxK + 1];
     int item[kMaxK + 1];
     int found = 0;
@@ -434,8 +445,9 @@ std::vector<Variogram> FitVariogramFamilies(const std::vector<HardDatum>& data) 
         Variogram& model = fit.model;
         // A pure nugget model makes every estimate the mean; keep a little structure.
         if (model.sill <= 0) model.sill = 1e-6 * std::max(model.nugget, spread.variance);
-        // A Gaussian model without nugget makes the kriging system nearly singular.
-        if (family == VariogramFamily::Gaussian) model.nugget = std::max(model.nugget, 1e-6 * model.sill);
+        // A Gaussian model without nugget makes the kriging system so ill-conditioned that
+        // rounding shows in the map as ripples far from the data: keep a nugget of 0.1 %.
+        if (family == VariogramFamily::Gaussian) model.nugget = std::max(model.nugget, 1e-3 * model.sill);
         fits.push_back({fit.error, model});
     }
     std::stable_sort(fits.begin(), fits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
