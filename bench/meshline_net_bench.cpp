@@ -10,15 +10,7 @@
 
 #include "platform/meshline/Meshline.h"
 
-extern "C" {
-#define REAL double
-#define ANSI_DECLARATORS
-#define VOID void
-#include <triangle.h>
-#undef REAL
-#undef ANSI_DECLARATORS
-#undef VOID
-}
+#include "platform/TriangleLibrary.h"
 
 namespace {
 

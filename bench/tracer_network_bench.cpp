@@ -2,14 +2,18 @@
 // and the path-distance search over the result.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 
 #include "engine/ScatteredTracer.h"
+#include "engine/TriAdapter.h"
 #include "model/ScatteredData.h"
 #include "platform/mapdoc/Map.h"
 #include "platform/mapdoc/MapLayer.h"
 #include "platform/mapdoc/MapLine.h"
 #include "platform/mapdoc/ObjectFactory.h"
+
+#include "platform/TriangleLibrary.h"
 
 namespace {
 
@@ -55,6 +59,86 @@ void BM_TracerCreateTriangle(benchmark::State& state) {
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_TracerCreateTriangle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Triangle alone on the same points and lines, through the triangulation adapter, for the
+// network above to be measured against.
+void BM_TriangleAloneSameField(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    CScatteredData data;
+    CQWMap map;
+    CQWLayer* layer = map.NewLayer("polygon", QW_COORDINATE_MAP);
+    Field(data, layer, count);
+    std::vector<REAL_POINT> points;
+    const CScatteredData& d = data;
+    for (int i = 0; i < d.GetDataCount(); ++i) points.push_back({-1, d.GetPointBuf()[i].x, d.GetPointBuf()[i].y});
+    std::vector<std::vector<REAL_POINT>> lines;
+    for (int i = 0; i < layer->GetObjectCount(); ++i) {
+        const auto* line = static_cast<const CQWObjectPolyline*>(layer->GetObjectG(i));
+        std::vector<QWPOINT> nodes;
+        line->GetControlNodePointArray(nodes);
+        std::vector<REAL_POINT> pts;
+        for (const QWPOINT& q : nodes) pts.push_back({-1, q.x, q.y});
+        lines.push_back(pts);
+    }
+    for (auto _ : state) {
+        CTriAdapter adapter;
+        adapter.AddScatteredPoints(points);
+        adapter.AddOutBorder(lines[0]);
+        adapter.AddInnerLine(lines[1]);
+        benchmark::DoNotOptimize(adapter.Triangulate("pzn"));
+        adapter.BuildBorderNeighbor(INVALID_POINT_INDEX);
+        benchmark::DoNotOptimize(adapter.GetTriangleArray()->size());
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_TriangleAloneSameField)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The library call alone on the same points and segments (as the adapter hands them over),
+// the floor that the two above are measured against.
+void BM_TriangleLibraryAloneSameField(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    CScatteredData data;
+    CQWMap map;
+    CQWLayer* layer = map.NewLayer("polygon", QW_COORDINATE_MAP);
+    Field(data, layer, count);
+    std::vector<double> xy;
+    const CScatteredData& d = data;
+    for (int i = 0; i < d.GetDataCount(); ++i) xy.insert(xy.end(), {d.GetPointBuf()[i].x, d.GetPointBuf()[i].y});
+    std::vector<int> segments, markers;
+    for (int i = 0; i < layer->GetObjectCount(); ++i) {
+        const auto* line = static_cast<const CQWObjectPolyline*>(layer->GetObjectG(i));
+        std::vector<QWPOINT> nodes;
+        line->GetControlNodePointArray(nodes);
+        const int first = static_cast<int>(xy.size() / 2);
+        for (const QWPOINT& q : nodes) xy.insert(xy.end(), {q.x, q.y});
+        const int n = static_cast<int>(nodes.size());
+        const int pieces = line->GetClose() || i == 0 ? n : n - 1;
+        for (int k = 0; k < pieces; ++k) {
+            segments.insert(segments.end(), {first + k, first + (k + 1) % n});
+            markers.push_back(i + 2);
+        }
+    }
+    for (auto _ : state) {
+        triangulateio in, out;
+        std::memset(&in, 0, sizeof in);
+        std::memset(&out, 0, sizeof out);
+        in.pointlist = xy.data();
+        in.numberofpoints = static_cast<int>(xy.size() / 2);
+        in.segmentlist = segments.data();
+        in.segmentmarkerlist = markers.data();
+        in.numberofsegments = static_cast<int>(markers.size());
+        char switches[] = "pznQ";
+        triangulate(switches, &in, &out, nullptr);
+        benchmark::DoNotOptimize(out.numberoftriangles);
+        for (void* p : {static_cast<void*>(out.pointlist), static_cast<void*>(out.pointmarkerlist),
+                        static_cast<void*>(out.trianglelist), static_cast<void*>(out.neighborlist),
+                        static_cast<void*>(out.segmentlist), static_cast<void*>(out.segmentmarkerlist),
+                        static_cast<void*>(out.pointattributelist), static_cast<void*>(out.triangleattributelist)})
+            trifree(p);
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_TriangleLibraryAloneSameField)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_TracerDistanceIndex(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));

@@ -5,6 +5,7 @@
 // concrete adapter; the adapter base class implements it (or an adapter wraps itself in it).
 #include <string>
 
+class CContourConfig;
 class CScatteredData;
 
 // The adapter's settings that the dialogs hand over (the adapter base's fields of the same
@@ -22,6 +23,9 @@ struct TRACESOURCESETTINGS {
     std::string strFieldB;
     int iUnitB = 0;
 };
+
+// The source settings as the contour settings remember them.
+TRACESOURCESETTINGS ContourConfigSourceSettings(const CContourConfig& config);
 
 class CContourDataSource {
 public:

@@ -71,9 +71,7 @@ void ReadRow(const CGridCtrl& grid, int row, CONTOURSTEPVALUE& step, bool numeri
     else step.byteEnhanceConnection = ConnectionLevel(last);
 }
 
-namespace {
-
-COLORREF Blend(COLORREF a, COLORREF b, float wa, float wb) {
+COLORREF BlendColor(COLORREF a, COLORREF b, float wa, float wb) {
     COLORREF out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const float ca = static_cast<float>((a >> shift) & 0xFF);
@@ -85,47 +83,9 @@ COLORREF Blend(COLORREF a, COLORREF b, float wa, float wb) {
     return out;
 }
 
-template <class Flag, class Get, class Put>
-void Gradient(std::vector<CONTOURSTEPVALUE>& steps, Flag flag, Get get, Put put) {
-    if (steps.empty()) return;
-    flag(steps.front()) = 0;
-    flag(steps.back()) = 0;
-    std::size_t a = 0;
-    for (std::size_t b = 1; b < steps.size(); ++b) {
-        if (flag(steps[b]) != 0) continue;
-        const COLORREF ca = get(steps[a]);
-        const COLORREF cb = get(steps[b]);
-        const float span = static_cast<float>(b - a);
-        for (std::size_t i = a + 1; i < b; ++i) {
-            const float wa = static_cast<float>(b - i) / span;
-            const float wb = static_cast<float>(i - a) / span;
-            put(steps[i], Blend(ca, cb, wa, wb));
-        }
-        a = b;
-    }
-}
+void CalculateLineColor(std::vector<CONTOURSTEPVALUE>& steps) { PenGradient(steps, &CONTOURSTEPVALUE::byteLineColorCal); }
 
-}  // namespace
-
-void CalculateLineColor(std::vector<CONTOURSTEPVALUE>& steps) {
-    Gradient(
-        steps, [](CONTOURSTEPVALUE& s) -> BYTE& { return s.byteLineColorCal; },
-        [](const CONTOURSTEPVALUE& s) { return s.LogPen.lopnColor; },
-        [](CONTOURSTEPVALUE& s, COLORREF c) {
-            s.LogPen.lopnColor = c;
-            s.LogPen.lopnColor2 = c;
-        });
-}
-
-void CalculateFillColor(std::vector<CONTOURSTEPVALUE>& steps) {
-    Gradient(
-        steps, [](CONTOURSTEPVALUE& s) -> BYTE& { return s.byteFillColorCal; },
-        [](const CONTOURSTEPVALUE& s) { return s.LogBrush.lbColor; },
-        [](CONTOURSTEPVALUE& s, COLORREF c) {
-            s.LogBrush.lbColor = c;
-            s.LogBrush.lbColor2 = c;
-        });
-}
+void CalculateFillColor(std::vector<CONTOURSTEPVALUE>& steps) { BrushGradient(steps, &CONTOURSTEPVALUE::byteFillColorCal); }
 
 bool ToggleFlagColumn(CGridCtrl& grid, int col) {
     if (grid.GetRowCount() <= 3) return false;

@@ -170,16 +170,19 @@ void CTraceContourDialog::OnOK() {
     const CWellDataManager& wells = *CWellDataManager::Instance();
     const CComboBox& tables = ComboBox(IDC_TABLE);
     const CComboBox& columns = ComboBox(IDC_COLUMN);
-    // Every refusal keeps the dialog open without a message, and the members as they were.
-    if (tables.GetCurSel() < 0 || columns.GetCurSel() < 0) return;
+    // Every refusal keeps the dialog open without a message, and the members as they were;
+    // the refusal is noted for callers that cannot leave a dialog open.
+    if (tables.GetCurSel() < 0) return NoteSilentRefusal(IDC_TABLE, "no data table chosen");
+    if (columns.GetCurSel() < 0) return NoteSilentRefusal(IDC_COLUMN, "no data column chosen");
     const std::string table = SelectedText(tables);
     const std::string source = DataSourceOf(table, SelectedText(columns), wells);
     const CComboBox& strata = ComboBox(IDC_STRATUM);
     const std::string stratum = SelectedText(strata);
-    if (IsBoundaryTable(table) && stratum.empty()) return;
+    if (IsBoundaryTable(table) && stratum.empty()) return NoteSilentRefusal(IDC_STRATUM, "no stratum chosen");
     const std::string lineLayer = Trim(ComboBox(IDC_LINE_LAYER).GetWindowText());
     const std::string fillLayer = Trim(ComboBox(IDC_FILL_LAYER).GetWindowText());
-    if (lineLayer.empty() || fillLayer.empty()) return;
+    if (lineLayer.empty()) return NoteSilentRefusal(IDC_LINE_LAYER, "no boundary-line layer named");
+    if (fillLayer.empty()) return NoteSilentRefusal(IDC_FILL_LAYER, "no colour-fill layer named");
     if (!UpdateData(true)) return;
     m_strDataName = source;
     m_strStratumName = stratum;

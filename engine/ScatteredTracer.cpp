@@ -151,7 +151,7 @@ void CScatteredTracer::ClearTriangleBorderFlag() {
     for (CScatteredTriangle& t : m_triangles) t.ClearBorderFlag();
 }
 
-double CScatteredTracer::CalculateCellWidth() const {
+double CScatteredTracer::CalculateCellWidth(double margin) const {
     const int n = m_pData ? m_pData->GetDataCount() : 0;
     if (n == 0) return 200.0;
     double minX = NO_VALUE, minY = NO_VALUE, maxX = -NO_VALUE, maxY = -NO_VALUE;
@@ -168,7 +168,7 @@ double CScatteredTracer::CalculateCellWidth() const {
     }
     // Points without coordinates span no box; the empty-set width keeps the step finite.
     if (!any) return 200.0;
-    return std::sqrt(std::fabs((maxX + 10) - (minX - 10)) * std::fabs((maxY + 10) - (minY - 10)) / n);
+    return std::sqrt(std::fabs((maxX + margin) - (minX - margin)) * std::fabs((maxY + margin) - (minY - margin)) / n);
 }
 
 int CScatteredTracer::PointInRegion(double x, double y) const {

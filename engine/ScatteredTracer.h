@@ -4,6 +4,7 @@
 // the nearest-data search along the network and the lines that fence off unvalued parts.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/ContourCell.h"
 #include "engine/ContourPolygon.h"
 #include "engine/ScatteredTriangle.h"
+#include "engine/TriAdapter.h"
 #include "model/ScatteredRecords.h"
 #include "model/StepValue.h"
 #include "platform/framework/QWTypes.h"
@@ -21,6 +23,7 @@ class CQWLayer;
 class CQWObject;
 class CQWObjectPolyline;
 class CCornerTriangleIndex;
+struct REAL_POINT;
 
 // Type names of the boundary polylines in a tracer's polygon layer.
 inline constexpr const char* OUT_BORDER_TYPE_NAME = "外边界";
@@ -90,7 +93,9 @@ public:
     void CheckTriangleNeighbor();
     void BuildTriangleNeighbor();
     void ClearTriangleBorderFlag();
-    double CalculateCellWidth() const;
+    double CalculateCellWidth() const { return CalculateCellWidth(10.0); }
+    // The mean cell width of the data box widened by `margin` on every side.
+    double CalculateCellWidth(double margin) const;
     int PointInRegion(double x, double y) const;
     void CheckPointInRegion();
     int PointCrossBorder(double x1, double y1, double x2, double y2) const;
@@ -140,6 +145,9 @@ public:
     void EnhanceConnection();
     int TryConnectTwoRegion(std::vector<int>& first, std::vector<int>& second);
     int TryConnectTwoRegion(int from, int to);
+    // The same join with the triangles at each point looked up in `corners` (built on first
+    // use, kept up to date through the splits): for many joins on one network.
+    int TryConnectTwoRegion(int from, int to, CCornerTriangleIndex& corners);
     void EnhanceConnectionSplitTriangleA(int triangle, unsigned char entryEdge);
     void EnhanceConnectionSplitTriangleB(int triangle, unsigned char exitEdge, unsigned char entryEdge);
     void EnhanceConnectionSplitTriangleC(int triangle, unsigned char crossedEdge);
@@ -157,6 +165,26 @@ public:
     }
 
 protected:
+    // How BuildNetwork builds a network; the base's CreateTriangle uses the defaults.
+    struct NETWORKBUILD {
+        const char* switches = "pzn";
+        // The points to triangulate; null: the data set's valid points.
+        const std::vector<REAL_POINT>* input = nullptr;
+        // Pass over a boundary the triangulation cannot take (fewer than two nodes, a closed
+        // one of two) without a message.
+        bool quietBorders = false;
+        double flattenStep = 0;  // boundaries flattened at this step; the cell width when not positive
+        bool skipAppendedPoints = false;  // leave the virtual wells out
+        bool quietRefusedHoles = false;   // a closed inner border the triangulation refuses: no message
+        // Open lines that place points but cut no edge link; an output point on line l
+        // becomes the data-set row placeFreeLinePoint(point, l) returns.
+        std::vector<std::vector<REAL_POINT>> freeLines;
+        std::function<int(const REAL_POINT&, int)> placeFreeLinePoint;
+    };
+    // The marker the free lines' segments carry once triangulated.
+    static constexpr int kFreeLineMarker = -100;
+    int BuildNetwork(const NETWORKBUILD& build);
+
     // Neighbour of (triangle, edge) with the shared edge; false without one or for a link
     // that leaves the network.
     bool Neighbor(int triangle, int edge, int& neighbor, int& neighborEdge) const;
@@ -167,6 +195,14 @@ protected:
     void BeginVisit();
     bool Visited(int triangle) const;
     void Visit(int triangle);
+    // The first front of a distance search from the node at (triangle, corner): the edges
+    // facing it round its fan, open, and closed ones where the fan meets the outline, with
+    // their straight distances; marks the fan's triangles visited and tells `entered` each.
+    void WalkDistanceFan(int triangle, unsigned char corner, std::deque<BUILDDISTANCEBORDER>& front,
+                         const std::function<void(int)>& entered);
+    // Best path distance of a point in the current search; NO_VALUE when not reached yet.
+    double BestDistance(int point) const;
+    void SetBestDistance(int point, double distance);
 
 public:
     int m_labelSwitch = 0;           // copied from the tracing parameters by the numeric-data tracer
@@ -208,8 +244,6 @@ private:
 
     // One merge of a neighbour cell into the ring; false when no edge piece of it can merge.
     bool GrowRing(CContourPolygon& polygon, int ringIndex);
-    double BestDistance(int point) const;
-    void SetBestDistance(int point, double distance);
     void RebuildDistanceList(int origin, SCATTEREDDATAINDEX* list, int count) const;
 
     // Connection helpers; `corners` (may be null) lists the triangles at each point and is

@@ -222,6 +222,12 @@ void CScatteredTracer::EnhanceConnectionSplitTriangleC(int triangle, unsigned ch
 
 int CScatteredTracer::TryConnectTwoRegion(int from, int to) { return ConnectPoints(from, to, nullptr); }
 
+int CScatteredTracer::TryConnectTwoRegion(int from, int to, CCornerTriangleIndex& corners) {
+    if (!m_pData) return 0;
+    if (corners.BuiltForCount() != GetTriangleCount()) corners.Build(m_triangles.data(), GetTriangleCount(), m_pData->GetDataCount());
+    return ConnectPoints(from, to, &corners);
+}
+
 int CScatteredTracer::ConnectPoints(int from, int to, CCornerTriangleIndex* corners) {
     if (!m_pData) return 0;
     CheckIndex("point", from, m_pData->GetDataCount());

@@ -80,7 +80,11 @@ CContourCell* CScatteredTracer::GetCell(int triangle, EDGEKEY key, double head, 
 
 int CScatteredTracer::SetStepValueArray(const std::vector<CONTOURSTEPVALUE>& steps) {
     bool sameValues = steps.size() == m_stepValues.size() && steps.size() == m_polygonGroups.size();
-    for (std::size_t i = 0; sameValues && i < steps.size(); ++i) sameValues = steps[i].dValue == m_stepValues[i].dValue;
+    // A step is the same step only with the same value, text and connection level: the
+    // groups are named after the texts, and the connection reads the levels.
+    for (std::size_t i = 0; sameValues && i < steps.size(); ++i)
+        sameValues = steps[i].dValue == m_stepValues[i].dValue && steps[i].GetText() == m_stepValues[i].GetText() &&
+                     steps[i].byteEnhanceConnection == m_stepValues[i].byteEnhanceConnection;
     if (sameValues) {
         int changed = 0;
         for (std::size_t i = 0; i < steps.size(); ++i) {

@@ -5,19 +5,21 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "engine/ProgressGuard.h"
 #include "engine/ScatteredTracer.h"
 #include "engine/TriAdapter.h"
+#include "model/PointHashGrid.h"
 #include "model/ScatteredData.h"
 #include "platform/framework/Exceptions.h"
 #include "platform/mapdoc/MapLayer.h"
 #include "platform/mapdoc/MapLine.h"
 #include "platform/style/GraphUtility.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ProcessDialog.h"
 
 namespace {
 
@@ -43,45 +45,75 @@ struct CoordKeyHash {
 
 // Exact look-up of data points by coordinates, kept in step with every point that the
 // network building adds or moves, so that it answers as a scan of the data set would.
+// Points sit in a hash grid (a million small lists in a hash map cost more than the
+// triangulation); coordinates too large for it go to a map of their own.
 class ExactPointIndex {
 public:
     explicit ExactPointIndex(const CScatteredData& data) {
         const CScatteredPoint* pts = data.GetPointBuf();
-        m_keys.reserve(static_cast<std::size_t>(data.GetDataCount()));
-        m_rows.reserve(static_cast<std::size_t>(data.GetDataCount()) * 2);
+        const auto count = static_cast<std::size_t>(data.GetDataCount());
+        m_keys.reserve(count);
+        m_valid.reserve(count);
+        m_grid.Reserve(count);
         for (int i = 0; i < data.GetDataCount(); ++i) {
             m_keys.push_back(KeyOf(pts[i].x, pts[i].y));
             m_valid.push_back(pts[i].kind != 0);
-            if (m_valid.back()) m_rows[m_keys.back()].push_back(i);
+            if (m_valid.back()) Add(i, pts[i].x, pts[i].y);
         }
     }
     // First valid point with exactly these coordinates, -1 when none.
     int Find(double x, double y) const {
-        auto it = m_rows.find(KeyOf(x, y));
-        return it == m_rows.end() || it->second.empty() ? -1 : it->second.front();
+        const CoordKey key = KeyOf(x, y);
+        if (CPointHashGrid::Indexable(x, y))
+            return m_grid.FindLowestWithin(x, y, 0, [&](int row) {
+                return m_valid[static_cast<std::size_t>(row)] && m_keys[static_cast<std::size_t>(row)] == key;
+            });
+        auto it = m_far.find(key);
+        return it == m_far.end() || it->second.empty() ? -1 : it->second.front();
     }
     // Point `row` now sits at (x, y) (added, or merged into and moved).
     void Update(int row, double x, double y) {
         const auto r = static_cast<std::size_t>(row);
+        if (r < m_keys.size() && m_valid[r] && m_keys[r] == KeyOf(x, y)) return;  // already there
         if (r < m_keys.size()) {
-            if (m_valid[r]) {
-                auto& rows = m_rows[m_keys[r]];
-                rows.erase(std::find(rows.begin(), rows.end(), row));
-            }
+            if (m_valid[r]) Drop(row);
         } else {
             m_keys.resize(r + 1, KeyOf(NO_VALUE, NO_VALUE));
             m_valid.resize(r + 1, false);
+            m_where.resize(r + 1, FLOATPOINT(NO_VALUE, NO_VALUE));
         }
         m_keys[r] = KeyOf(x, y);
         m_valid[r] = true;
-        auto& rows = m_rows[m_keys[r]];
-        rows.insert(std::lower_bound(rows.begin(), rows.end(), row), row);
+        Add(row, x, y);
     }
 
 private:
+    void Add(int row, double x, double y) {
+        const auto r = static_cast<std::size_t>(row);
+        if (m_where.size() <= r) m_where.resize(r + 1, FLOATPOINT(NO_VALUE, NO_VALUE));
+        m_where[r] = FLOATPOINT(x, y);
+        if (CPointHashGrid::Indexable(x, y)) {
+            m_grid.Insert(row, x, y);
+            return;
+        }
+        auto& rows = m_far[m_keys[r]];
+        rows.insert(std::lower_bound(rows.begin(), rows.end(), row), row);
+    }
+    void Drop(int row) {
+        const FLOATPOINT at = m_where[static_cast<std::size_t>(row)];
+        if (CPointHashGrid::Indexable(at.x, at.y)) {
+            m_grid.Remove(row, at.x, at.y);
+            return;
+        }
+        auto& rows = m_far[m_keys[static_cast<std::size_t>(row)]];
+        rows.erase(std::find(rows.begin(), rows.end(), row));
+    }
+
     std::vector<CoordKey> m_keys;
     std::vector<bool> m_valid;
-    std::unordered_map<CoordKey, std::vector<int>, CoordKeyHash> m_rows;
+    std::vector<FLOATPOINT> m_where;  // where each indexed row was put
+    CPointHashGrid m_grid{1.0};       // exact matches share a cell; the size only spreads them
+    std::unordered_map<CoordKey, std::vector<int>, CoordKeyHash> m_far;
 };
 
 // A boundary polyline of the polygon layer as the network sees it.
@@ -190,22 +222,6 @@ void EdgePositions(const BorderLine& b, FLOATPOINT s, FLOATPOINT e, double& sPos
     }
 }
 
-// The shared progress dialog is closed on every way out of the network building.
-class ProgressGuard {
-public:
-    explicit ProgressGuard(bool show) : m_dialog(show ? AfxGetProcessDialog() : nullptr) {}
-    ~ProgressGuard() {
-        if (m_dialog) m_dialog->Uninitialize();
-    }
-    ProgressGuard(const ProgressGuard&) = delete;
-    ProgressGuard& operator=(const ProgressGuard&) = delete;
-    CProcessDialog* operator->() const { return m_dialog; }
-    explicit operator bool() const { return m_dialog != nullptr; }
-
-private:
-    CProcessDialog* m_dialog;
-};
-
 }  // namespace
 
 const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
@@ -218,31 +234,42 @@ const char* CScatteredTracer::GetTriangulationSwitches(int precision) {
 }
 
 int CScatteredTracer::CreateTriangle(int precision) {
+    NETWORKBUILD build;
+    build.switches = GetTriangulationSwitches(precision);
+    return BuildNetwork(build);
+}
+
+int CScatteredTracer::BuildNetwork(const NETWORKBUILD& build) {
     m_triangles.clear();
     // Cells name triangles of the network they were cut in.
     m_cells.clear();
     m_firstCell.clear();
     if (!m_pData) return 0;
-    ProgressGuard progress(m_showProgress != 0);
-    if (progress) {
-        progress->SetTitle("生成网格......");
-        progress->SetMaxValue(100);
-        progress->SetPos(20);
-    }
+    CTracerProgress progress(m_showProgress != 0);
+    progress.Start("生成网格......", 100);
+    progress.SetPos(20);
 
     CTriAdapter adapter;
-    {
+    std::vector<int> inputRows;  // the data row of each scattered point handed over; -1 for none
+    if (build.input) {
+        adapter.AddScatteredPoints(*build.input);
+        inputRows.assign(build.input->size(), -1);
+    } else {
         const CScatteredData& data = *m_pData;
         const CScatteredPoint* pts = data.GetPointBuf();
         std::vector<REAL_POINT> input;
         input.reserve(static_cast<std::size_t>(data.GetDataCount()));
+        inputRows.reserve(static_cast<std::size_t>(data.GetDataCount()));
         for (int i = 0; i < data.GetDataCount(); ++i)
-            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y))
+            if (pts[i].IsValidPoint() && UsableCoordinate(pts[i].x, pts[i].y) &&
+                !(build.skipAppendedPoints && pts[i].IsAppendedPoint())) {
                 input.push_back(REAL_POINT{-1, pts[i].x, pts[i].y});
+                inputRows.push_back(i);
+            }
         adapter.AddScatteredPoints(input);
     }
 
-    const double step = CalculateCellWidth();
+    const double step = build.flattenStep > 0 ? build.flattenStep : CalculateCellWidth();
     std::vector<BorderLine> lines;
     std::unordered_map<int, std::size_t> lineOfId;
     if (m_pContourPolygonLayer) {
@@ -253,6 +280,8 @@ int CScatteredTracer::CreateTriangle(int precision) {
             const bool outer = line->GetTypeName() == OUT_BORDER_TYPE_NAME;
             if (!outer && line->GetTypeName() != INNER_BORDER_TYPE_NAME) continue;
 
+            if (build.quietBorders && (line->GetNodeCount() < 2 || ((outer || line->GetClose()) && line->GetNodeCount() == 2)))
+                continue;
             BorderLine b;
             b.line = line;
             // An outer boundary is triangulated as a ring, so its positions run round it too.
@@ -277,7 +306,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
                 id = adapter.AddOutBorder(pts);
             } else if (line->GetClose()) {
                 id = adapter.AddInnerBorder(pts);
-                if (id < 0) {
+                if (id < 0 && !build.quietRefusedHoles && !build.quietBorders) {
                     const CQWLayer* owner = line->GetLayer();
                     AfxMessageBox(line->GetTypeName() + line->GetName() + (owner ? owner->GetName() : std::string()),
                                   MB_OK);
@@ -293,39 +322,75 @@ int CScatteredTracer::CreateTriangle(int precision) {
         }
     }
 
+    // Lines that only place points: their ids, by line.
+    std::unordered_map<int, int> freeLineOfId;
+    for (std::size_t l = 0; l < build.freeLines.size(); ++l) {
+        const int id = adapter.AddInnerLine(build.freeLines[l]);
+        if (id >= 0) freeLineOfId[id] = static_cast<int>(l);
+    }
+
     // A triangulation that keeps nothing is reported to the caller, not passed off as a network.
-    if (!adapter.Triangulate(GetTriangulationSwitches(precision))) return 0;
+    if (!adapter.Triangulate(build.switches)) return 0;
 
     const std::vector<REAL_POINT>& outPoints = *adapter.GetPointArray();
+    const std::vector<int>& origins = adapter.GetInputOrigins();
     std::vector<int> dataIndex(outPoints.size(), -1);
     {
-        ExactPointIndex exact(*m_pData);
+        // Triangle hands the input points back first, in order. A kept scattered point is
+        // the first valid row at its coordinates (a lower row there would have been kept
+        // instead), so it names its own row while that row still sits there; the exact
+        // index is made only for the points that need it (those Triangle added), from the
+        // data set as it then is.
+        const CScatteredData& data = *m_pData;
+        std::optional<ExactPointIndex> exact;
         for (std::size_t i = 0; i < outPoints.size(); ++i) {
             const REAL_POINT& p = outPoints[i];
-            int row;
-            if (p.marker >= 1) {
+            int row = -1;
+            auto freeLine = p.marker >= 2 ? freeLineOfId.find(p.marker) : freeLineOfId.end();
+            if (freeLine != freeLineOfId.end()) {
+                row = build.placeFreeLinePoint(p, freeLine->second);
+            } else if (p.marker >= 1) {
                 row = m_pData->AddBorderPoint(p.x, p.y);
             } else {
-                row = exact.Find(p.x, p.y);
-                if (row < 0) row = m_pData->AddCellNodePoint(p.x, p.y);
+                if (i < origins.size() && origins[i] >= 0) {
+                    const int own = inputRows[static_cast<std::size_t>(origins[i])];
+                    if (own >= 0) {
+                        const CScatteredPoint& q = data.GetPointBuf()[own];
+                        if (q.kind != 0 && q.x == p.x && q.y == p.y) row = own;
+                    }
+                }
+                if (row < 0) {
+                    if (!exact) exact.emplace(data);
+                    row = exact->Find(p.x, p.y);
+                    if (row < 0) row = m_pData->AddCellNodePoint(p.x, p.y);
+                }
             }
-            if (row >= 0) exact.Update(row, p.x, p.y);
+            if (row >= 0 && exact) exact->Update(row, p.x, p.y);
             dataIndex[i] = row;
         }
     }
 
-    adapter.BuildBorderNeighbor(INVALID_POINT_INDEX);
+    int skip = INVALID_POINT_INDEX;
+    if (!freeLineOfId.empty()) {
+        // Renumbered so that they cut no edge link.
+        skip = kFreeLineMarker;
+        for (GRID_SEGMENT& s : *adapter.GetSegmentArray())
+            if (freeLineOfId.count(s.marker)) s.marker = kFreeLineMarker;
+    }
+    adapter.BuildBorderNeighbor(skip);
     const std::vector<TRI_RELATION>& tris = *adapter.GetTriangleArray();
-    if (progress) progress->SetMaxValue(static_cast<int>(tris.size()));
+    progress.SetMaxValue(static_cast<int>(tris.size()));
 
     try {
-        m_triangles.resize(tris.size());
+        // Filled as they are made: a second pass over the whole array would double the
+        // memory traffic of the largest structure of the run.
+        m_triangles.reserve(tris.size());
         // Positions along a line are computed once per edge, in key direction, so both
         // triangles of an edge on an open line carry bit-identical values.
         std::unordered_map<EDGEKEY, std::pair<double, double>> positionCache;
         for (std::size_t t = 0; t < tris.size(); ++t) {
             const TRI_RELATION& rel = tris[t];
-            CScatteredTriangle& tri = m_triangles[t];
+            CScatteredTriangle& tri = m_triangles.emplace_back();
             for (int k = 0; k < 3; ++k) tri.SetPointIndex(static_cast<BYTE>(k), dataIndex[static_cast<std::size_t>(rel.corner[k])]);
             for (int k = 0; k < 3; ++k) {
                 CScatteredBorder& edge = tri.m_borders[k];
@@ -359,7 +424,7 @@ int CScatteredTracer::CreateTriangle(int precision) {
                 edge.m_startPosition = a0 == lo ? cached->second.first : cached->second.second;
                 edge.m_endPosition = a0 == lo ? cached->second.second : cached->second.first;
             }
-            if (progress && t % 10 == 0) progress->SetPos(static_cast<int>(t));
+            progress.Every10(static_cast<int>(t));
         }
     } catch (...) {
         m_triangles.clear();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 
 #include "engine/ScatteredTracer.h"
+#include "engine/ConnectionEnhance.h"
 #include "model/PointSearcher.h"
 #include "model/ScatteredData.h"
 #include "platform/framework/Exceptions.h"
@@ -126,14 +128,8 @@ void CScatteredTracer::RebuildDistanceList(int origin, SCATTEREDDATAINDEX* list,
                                                      : SCATTEREDDATAINDEX{-1, NO_VALUE};
 }
 
-void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTEREDDATAINDEX* list, int count) {
-    if (count <= 0) return;
-    for (int i = 0; i < count; ++i) list[i] = {-1, NO_VALUE};
-    CheckIndex("triangle", triangle, GetTriangleCount());
-    CheckIndex("corner", corner, 3);
-    if (!m_pData) return;
-    BeginVisit();
-
+void CScatteredTracer::WalkDistanceFan(int triangle, unsigned char corner, std::deque<BUILDDISTANCEBORDER>& front,
+                                       const std::function<void(int)>& entered) {
     const CScatteredTriangle* tris = m_triangles.data();
     const int origin = tris[triangle].GetPointIndex(corner);
     const FLOATPOINT o = PointOf(origin);
@@ -148,7 +144,6 @@ void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SC
         return d;
     };
 
-    std::deque<BUILDDISTANCEBORDER> front;
     const int limit = GetTriangleCount();
     {
         const BYTE facing = Next(corner);
@@ -158,6 +153,7 @@ void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SC
         SetBestDistance(p, d);
     }
     Visit(triangle);
+    entered(triangle);
     // Turn around the origin across the edge that ends there.
     bool closedFan = false;
     int cur = triangle, edge = Prev(corner);
@@ -176,6 +172,7 @@ void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SC
         Visit(n);
         const int p = tris[n].GetPointIndex(Next(f));
         front.push_back({n, Next(f), fanDistance(p), p, 1});
+        entered(n);
         cur = n;
         edge = Prev(f);
     }
@@ -188,12 +185,28 @@ void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SC
             Visit(n);
             const int p = tris[n].GetPointIndex(Prev(f));
             front.push_front({n, Prev(f), fanDistance(p), p, 1});
+            entered(n);
             cur = n;
             edge = Next(f);
         }
         front.push_front({cur, static_cast<BYTE>(edge), 0.0, origin, 0});
         if (!IsBorderPoint(origin)) SetBestDistance(origin, 0.0);
     }
+}
+
+void CScatteredTracer::BuildDistanceIndex(int triangle, unsigned char corner, SCATTEREDDATAINDEX* list, int count) {
+    if (count <= 0) return;
+    for (int i = 0; i < count; ++i) list[i] = {-1, NO_VALUE};
+    CheckIndex("triangle", triangle, GetTriangleCount());
+    CheckIndex("corner", corner, 3);
+    if (!m_pData) return;
+    BeginVisit();
+
+    const CScatteredTriangle* tris = m_triangles.data();
+    const int origin = tris[triangle].GetPointIndex(corner);
+    std::deque<BUILDDISTANCEBORDER> front;
+    WalkDistanceFan(triangle, corner, front, [](int) {});
+    int n, f;
 
     std::vector<BUILDDISTANCEBORDER> ring(front.begin(), front.end()), next;
     for (;;) {
@@ -295,17 +308,48 @@ void CScatteredTracer::TraceNoneValueBoundary() {
         }
     };
 
+    // The start is the first triangle and edge, in index order, that qualifies for the pass.
+    // A triangle found not to qualify can qualify later only when a walk changes one of its
+    // corner values or makes one of its corner points a border point (flags, lines and marks
+    // only ever disqualify), so the scan goes on from where it last stopped and looks again
+    // only at the triangles changed since.
+    int resume = 0;                 // every triangle before it failed when last looked at
+    std::vector<int> changed;       // triangles changed since they were last looked at
+    CCornerTriangleIndex corners;   // made when a first point becomes a border point
+    auto firstEdge = [&](int pass, int t) {
+        for (int k = 0; k < 3; ++k)
+            if (qualifies(pass, t, k)) return k;
+        return -1;
+    };
     for (int pass = 0; pass < 3;) {
         int startT = -1, startE = 0;
-        for (int t = 0; t < count && startT < 0; ++t)
-            for (int k = 0; k < 3; ++k)
-                if (qualifies(pass, t, k)) {
-                    startT = t;
-                    startE = k;
-                    break;
-                }
+        // Triangles from `resume` on are scanned as they now are anyway.
+        changed.erase(std::remove_if(changed.begin(), changed.end(), [&](int t) { return t >= resume; }), changed.end());
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        std::size_t looked = 0;
+        for (; looked < changed.size() && changed[looked] < resume; ++looked) {
+            const int k = firstEdge(pass, changed[looked]);
+            if (k >= 0) {
+                startT = changed[looked];
+                startE = k;
+                break;
+            }
+        }
+        // The ones looked at and refused are settled; the rest (and the start) wait.
+        changed.erase(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(looked));
+        for (int t = resume; t < count && startT < 0; ++t) {
+            const int k = firstEdge(pass, t);
+            if (k >= 0) {
+                startT = t;
+                startE = k;
+                resume = t;
+            }
+        }
         if (startT < 0) {
             ++pass;
+            resume = 0;
+            changed.clear();
             continue;
         }
 
@@ -330,9 +374,11 @@ void CScatteredTracer::TraceNoneValueBoundary() {
             const CScatteredPoint& p = point(pIndex);
             line->AddPoint(FLOATPOINT(p.x, p.y));
             if (!p.IsBorderPoint()) {
-                CScatteredPoint& changed = m_pData->GetPointBuf()[pIndex];
-                changed.kind = static_cast<BYTE>(changed.kind | SPK_BORDER);
-                changed.mark = 1;
+                CScatteredPoint& made = m_pData->GetPointBuf()[pIndex];
+                made.kind = static_cast<BYTE>(made.kind | SPK_BORDER);
+                made.mark = 1;
+                if (corners.BuiltForCount() != count) corners.Build(tris, count, data.GetDataCount());
+                changed.insert(changed.end(), corners.Begin(pIndex), corners.End(pIndex));
             }
             const int nodes = line->GetNodeCount();
             int u, e;
@@ -352,6 +398,7 @@ void CScatteredTracer::TraceNoneValueBoundary() {
             edge.m_endPosition = nodes;
             tri.SetValue(static_cast<BYTE>(d), NO_VALUE);
             tri.SetValue(Next(d), NO_VALUE);
+            changed.push_back(t);
 
             const int qIndex = tri.GetPointIndex(Next(d));
             const CScatteredPoint& q = point(qIndex);
@@ -378,6 +425,7 @@ void CScatteredTracer::TraceNoneValueBoundary() {
                 }
                 tris[w].SetValue(static_cast<BYTE>(g), NO_VALUE);
                 tris[w].SetValue(static_cast<BYTE>(h), NO_VALUE);
+                changed.push_back(w);
                 cur = w;
                 crossing = g;
             }

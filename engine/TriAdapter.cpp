@@ -5,15 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
-extern "C" {
-#define REAL double
-#define ANSI_DECLARATORS
-#define VOID void
-#include <triangle.h>
-#undef REAL
-#undef ANSI_DECLARATORS
-#undef VOID
-}
+#include "platform/TriangleLibrary.h"
 
 namespace {
 
@@ -89,25 +81,29 @@ int CTriAdapter::FindInputPoint(const REAL_POINT& p) const {
         const REAL_POINT& q = m_inPoints[static_cast<std::size_t>(i)];
         return std::fabs(q.x - p.x) < kMergeTolerance && std::fabs(q.y - p.y) < kMergeTolerance;
     };
-    if (CPointHashGrid::Indexable(p.x, p.y)) return m_inputGrid.FindLowest(p.x, p.y, near);
+    if (CPointHashGrid::Indexable(p.x, p.y)) return m_inputGrid.FindLowestWithin(p.x, p.y, kMergeTolerance, near);
     for (int i = 0; i < static_cast<int>(m_inPoints.size()); ++i)
         if (near(i)) return i;
     return -1;
 }
 
-int CTriAdapter::AddInputPoint(const REAL_POINT& p) {
+int CTriAdapter::AddInputPoint(const REAL_POINT& p, int origin) {
     int found = FindInputPoint(p);
     if (found >= 0) return found;
     m_inPoints.push_back(REAL_POINT{0, p.x, p.y});
+    m_inOrigins.push_back(origin);
     int index = static_cast<int>(m_inPoints.size()) - 1;
     m_inputGrid.Insert(index, p.x, p.y);
     return index;
 }
 
 std::vector<int> CTriAdapter::AddScatteredPoints(const std::vector<REAL_POINT>& points) {
+    m_inputGrid.Reserve(m_inPoints.size() + points.size());
+    m_inPoints.reserve(m_inPoints.size() + points.size());
+    m_inOrigins.reserve(m_inPoints.size() + points.size());
     std::vector<int> indexes;
     indexes.reserve(points.size());
-    for (const auto& p : points) indexes.push_back(AddInputPoint(p));
+    for (const auto& p : points) indexes.push_back(AddInputPoint(p, m_scatteredGiven++));
     return indexes;
 }
 
@@ -117,7 +113,7 @@ int CTriAdapter::AddGroup(const std::vector<REAL_POINT>& points, std::size_t min
     const int id = ++m_borderId;
     auto group = std::make_unique<Group>();
     group->reserve(points.size());
-    for (const auto& p : points) group->push_back(BorderPair{AddInputPoint(p), id});
+    for (const auto& p : points) group->push_back(BorderPair{AddInputPoint(p, -1), id});
     list.push_back(std::move(group));
     return id;
 }
@@ -207,6 +203,10 @@ int CTriAdapter::Triangulate(const char* switches) {
     std::vector<int> newIndex(static_cast<std::size_t>(triCount), -1);
     int kept = 0;
     for (int t = 0; t < triCount; ++t) {
+        if (holes.empty()) {
+            newIndex[static_cast<std::size_t>(t)] = kept++;
+            continue;
+        }
         const int* c = o.trianglelist + 3 * t;
         double ix, iy;
         CalculateIncenter(o.pointlist + 2 * c[0], o.pointlist + 2 * c[1], o.pointlist + 2 * c[2], ix, iy);

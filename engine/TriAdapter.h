@@ -53,6 +53,11 @@ public:
     int Triangulate(const char* switches);
     void BuildBorderNeighbor(int skip);
 
+    // For each input point, in the order Triangle numbers them: its position among all the
+    // points given to AddScatteredPoints (counted over every call), or -1 for a point that
+    // only a border brought in. A merged point keeps the position of the first.
+    const std::vector<int>& GetInputOrigins() const { return m_inOrigins; }
+
     std::vector<REAL_POINT>* GetPointArray() { return &m_outPoints; }
     std::vector<TRI_RELATION>* GetTriangleArray() { return &m_outTriangles; }
     std::vector<GRID_SEGMENT>* GetSegmentArray() { return &m_outSegments; }
@@ -70,7 +75,7 @@ private:
     using Group = std::vector<BorderPair>;
 
     int FindInputPoint(const REAL_POINT& p) const;
-    int AddInputPoint(const REAL_POINT& p);
+    int AddInputPoint(const REAL_POINT& p, int origin);
     int AddGroup(const std::vector<REAL_POINT>& points, std::size_t minimum,
                  std::vector<std::unique_ptr<Group>>& list);
 
@@ -78,6 +83,8 @@ private:
     std::vector<TRI_RELATION> m_outTriangles;
     std::vector<GRID_SEGMENT> m_outSegments;
     std::vector<REAL_POINT> m_inPoints;
+    std::vector<int> m_inOrigins;               // parallel to m_inPoints
+    int m_scatteredGiven = 0;                   // points given to AddScatteredPoints so far
     std::vector<AREA_CONTROL> m_areaControls;  // no caller adds to it
     int m_borderId = 1;                         // incremented before each group: first id is 2
     std::vector<std::unique_ptr<Group>> m_innerLines;

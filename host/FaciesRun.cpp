@@ -15,7 +15,7 @@
 #include "platform/mapdoc/MapFile.h"
 #include "platform/mapdoc/MapView.h"
 #include "platform/style/RecordingCanvas.h"
-#include "platform/ui/Services.h"
+#include "platform/ui/ForwardingServices.h"
 #include "platform/welldb/WellDataManager.h"
 #include "platform/welldb/WellSchema.h"
 
@@ -36,39 +36,16 @@ bool Number(const std::string& text, double& out) {
 }
 
 // The current services with the popup menu answered by the script.
-class MenuAnswer : public ui::Services {
+class MenuAnswer : public ui::ForwardingServices {
 public:
-    explicit MenuAnswer(std::shared_ptr<ui::Services> inner) : m_inner(std::move(inner)) {}
+    explicit MenuAnswer(std::shared_ptr<ui::Services> inner) : ForwardingServices(std::move(inner)) {}
     unsigned choice = 0;
 
-    int MessageBox(std::string_view text, ui::Buttons buttons) override { return m_inner->MessageBox(text, buttons); }
-    int RunModal(CDialog& dialog) override { return m_inner->RunModal(dialog); }
-    void SetCursor(ui::Cursor cursor) override { m_inner->SetCursor(cursor); }
-    void ProgressOpen(int window, std::string_view title) override { m_inner->ProgressOpen(window, title); }
-    void ProgressTitle(int window, std::string_view title) override { m_inner->ProgressTitle(window, title); }
-    void ProgressMaximum(int window, int maximum) override { m_inner->ProgressMaximum(window, maximum); }
-    void ProgressPosition(int window, int position) override { m_inner->ProgressPosition(window, position); }
-    void ProgressClose(int window) override { m_inner->ProgressClose(window); }
-    bool RunFileDialog(const ui::FileDialogRequest& request, std::string& path) override {
-        return m_inner->RunFileDialog(request, path);
-    }
     unsigned TrackPopupMenu(const std::vector<ui::MenuItem>& items, POINT) override {
         for (const ui::MenuItem& item : items)
             if (item.id == choice) return choice;
         return 0;
     }
-    ui::WindowId SetCapture(ui::WindowId window) override { return m_inner->SetCapture(window); }
-    void ReleaseCapture() override { m_inner->ReleaseCapture(); }
-    ui::WindowId GetCapture() override { return m_inner->GetCapture(); }
-    std::string GetUserName() override { return m_inner->GetUserName(); }
-    bool SelectLineStyle(QWLOGPEN& pen, std::string_view title) override { return m_inner->SelectLineStyle(pen, title); }
-    bool SelectFillStyle(QWLOGBRUSH& brush, std::string_view title) override {
-        return m_inner->SelectFillStyle(brush, title);
-    }
-    bool SelectFont(QWLOGFONT& font, std::string_view title) override { return m_inner->SelectFont(font, title); }
-
-private:
-    std::shared_ptr<ui::Services> m_inner;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/DataTracer.h"
 #include "platform/framework/Exceptions.h"
 
 CScatteredData::CScatteredData() {
@@ -44,6 +45,7 @@ void CScatteredData::Clear() {
     m_points.clear();
     m_values.clear();
     m_pointSearcher.Clear();
+    if (m_pDataTracer) m_pDataTracer->Clear();
     m_enums.clear();
     m_minValues.clear();
     m_maxValues.clear();
@@ -52,6 +54,7 @@ void CScatteredData::Clear() {
     m_duplicatesStale = false;
     PointsChanged();
     ValuesChanged();
+    ClearTracers();
 }
 
 void CScatteredData::SetDataReserve(int count) {

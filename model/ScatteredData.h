@@ -17,10 +17,23 @@
 class CAppendControlPointManager;
 class CFaciesTracer;
 class COvTraceAdapter;
+class CDC;
+class CView;
+class CDataTracer;
 class CQWMapFile;
 class CQWMap;
+class CRegionTracer;
+class CSandTracer;
 class CScatteredTracer;
 class CWellDataManager;
+struct MutiContourSinglePara;
+struct REGIONRUNREPORT;
+
+// What the last sand map made, for the host: the sand operations return 1 either way.
+struct SANDMAPOUTCOME {
+    int drawn = 0;         // some area was drawn
+    std::string message;   // why nothing was, when so
+};
 
 class CScatteredData {
 public:
@@ -103,11 +116,28 @@ public:
     // The whole contour map: its settings dialog, then the outside library on a worker.
     // 1 once the worker was started (it decides the map's outcome), 0 when refused.
     int TraceContour();
+    // The single stages of the outside library, each with its own dialog: a network saved
+    // under a name, a property grid interpolated on a saved network, the contours and fills
+    // of a saved property grid. 1 once the worker was started, 0 when refused or cancelled.
+    // The result is registered by COvTraceAdapter::FinishStage once the worker has ended.
+    int OnlyCreateTriNet();
+    int OnlyInterploate();
+    int OnlyContourLineFill();
+    // The formula calculator over the saved property grids; always 1.
+    int OnlyPropCalculate();
+    // Draws the adapter's last network (triangles, the first corner's value) and the
+    // polylines the library reported as problems, through map's view translation. The view
+    // argument is not used.
+    void DrawOvmesh(CDC* dc, CView* view, CQWMap* map);
     // Checks the "Boundary" and then the "Fault" layer's outlines, selecting what is wrong;
     // 1 when a problem was found. Clears the data set first.
     int CheckBorder();
     // Replaces the "Fault" layer's polylines by standardised outlines; 0. Keeps the data set.
     int FaultPolygonSmt();
+
+    // The map of one batch entry (the entry stays the caller's). 1 when it was traced, 0 when
+    // the entry was refused or drew nothing; the reason then goes to `message` when given.
+    int MultiContour(MutiContourSinglePara* entry, std::string* message = nullptr);
 
     // Hands the "Boundary" layer's outlines (after offering the default rectangle when the
     // layer is empty) and, with useFault, the "Fault" layer's footwall lines and fault blocks
@@ -115,8 +145,25 @@ public:
     // handed over. Returns 1 when they were, or when the map has nothing to frame; else 0.
     int AddBorderToTracer(CScatteredTracer* tracer, int& useBoundary, int useFault);
 
+    // The zoning map: the zoning dialog, the step dialog, then the zoning tracer. 1 when a
+    // map was traced, 0 when refused, cancelled or nothing was traced. `report`, when given,
+    // receives what the run leaves for its caller.
+    int TraceRegion(REGIONRUNREPORT* report = nullptr);
+    // The embedded zoning tracer, made on first use.
+    CRegionTracer* GetRegionTracer();
+    // The oil-water map (TraceSandDistributing) and the multi-class sand connectivity map
+    // (TraceMultiSandDistributing); both always return 1.
+    int TraceSandDistributing();
+    int TraceMultiSandDistributing();
+    const SANDMAPOUTCOME& GetLastSandOutcome() const { return m_lastSandOutcome; }
+
+    // The embedded sand tracer, made on first use; Clear empties it with the data.
+    CSandTracer* GetSandTracer();
+
     // The embedded outside-library adapter, made on first use and owned by the data set.
     COvTraceAdapter* GetOvTraceAdapter();
+    // The numeric-data tracer, made on first use, owned by the data set and cleared with it.
+    CDataTracer* GetDataTracer();
 
     // The facies map: its dialog, whose answers are remembered in m_option (1 confirmed,
     // 0 cancelled), and the map traced from those remembered settings without a question
@@ -177,6 +224,10 @@ private:
     std::uint64_t m_pointGeneration = 0;
     std::uint64_t m_valueGeneration = 0;
 
+    struct RegionTracerDeleter {
+        void operator()(CRegionTracer* tracer) const;
+    };
+    std::unique_ptr<CRegionTracer, RegionTracerDeleter> m_pRegionTracer;
     // Saves the virtual wells while the facies network still exists, then forgets both.
     void ClearFaciesMap();
     struct FaciesTracerDeleter {
@@ -186,8 +237,18 @@ private:
         void operator()(CAppendControlPointManager* manager) const;
     };
     std::unique_ptr<CFaciesTracer, FaciesTracerDeleter> m_pFaciesTracer;
+    struct SandTracerDeleter {
+        void operator()(CSandTracer* tracer) const;
+    };
+    std::unique_ptr<CSandTracer, SandTracerDeleter> m_pSandTracer;
+    struct DataTracerDeleter {
+        void operator()(CDataTracer* tracer) const;
+    };
+    std::unique_ptr<CDataTracer, DataTracerDeleter> m_pDataTracer;
     // After the tracer, so it goes before it: its last save reads the tracer's network.
     std::unique_ptr<CAppendControlPointManager, AppendControlPointManagerDeleter> m_pAppendControlPointManager;
+    void ClearTracers();
+    SANDMAPOUTCOME m_lastSandOutcome;
 
     // Last, so it goes first: its worker reads everything above.
     struct OvTraceAdapterDeleter {

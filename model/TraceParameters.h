@@ -4,6 +4,8 @@
 // configuration. Each filler sets only the fields its reader uses, so every field starts
 // value-initialised: a reader of a field its filler skipped (the batch contour map reads
 // bUseOrigionPt) sees 0 instead of stack garbage.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,3 +37,11 @@ struct TRACE_PARA {
     std::string strPropName;       // name of the saved property
     std::vector<CONTOURSTEPVALUE> StepValue;  // the levels, ascending by value
 };
+
+// The matching tolerance of point thinning and node matching of a contour run: 0.1 in map
+// metres, but never more than a thousandth of the grid step, so maps in kilometres or degrees
+// keep their shape.
+inline double PointMatchTolerance(double gridStep) {
+    if (!(gridStep > 0) || !std::isfinite(gridStep)) return 0.1;
+    return std::min(0.1, gridStep * 1e-3);
+}

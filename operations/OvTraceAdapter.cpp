@@ -113,10 +113,7 @@ void COvTraceAdapter::ClearLibraryData() {
     m_barrierCount = 0;
 }
 
-double COvTraceAdapter::MatchTolerance(double gridStep) {
-    if (!(gridStep > 0) || !std::isfinite(gridStep)) return 0.1;
-    return std::min(0.1, gridStep * 1e-3);
-}
+double COvTraceAdapter::MatchTolerance(double gridStep) { return PointMatchTolerance(gridStep); }
 
 int COvTraceAdapter::ThinPoints(const QWPOINT* points, int count, int closed, QWPOINT* out, double tolerance) {
     if (count <= 0) return 0;

@@ -14,11 +14,14 @@
 #include "platform/framework/QWTypes.h"
 #include "platform/meshline/Meshline.h"
 
+class CContourConfig;
 class COvTracerUser;
 class CQWObject;
 class CQWObjectLine;
 class CQWLayer;
 class CQWPointSeriesManager;
+class CDC;
+class CQWMap;
 class IProgressMess;
 
 // The box of the last boundary polygon added.
@@ -119,6 +122,23 @@ public:
     // The colour legend of the steps on the fill layer (which it empties).
     void CreateColorLegend();
 
+    // ---- the single stages (OvTraceAdapterStages.cpp) ----
+    // Each asks its dialog, fills the library's input and starts its stage on the worker:
+    // 1 once started, 0 when refused or cancelled.
+    virtual int OnlyCreateTriNet();
+    virtual int OnlyInterploate();
+    virtual int OnlyContourLineFill();
+    // The formula calculator; 1.
+    virtual int OnlyPropCalculate();
+    // On the caller's thread once the stage's worker has ended: a network or property grid
+    // that was made is registered under its name, replacing the old one of that name; a
+    // refused network selects the faults the library named. A failed stage registers
+    // nothing. False while the worker still runs; true otherwise, also with nothing to do.
+    bool FinishStage();
+    // Draws the last network and the reported polylines (OvMeshDrawing.cpp) under the locks
+    // their writers take, so it may run while a worker fills them.
+    void DrawNetwork(CDC& dc, const CQWMap& map);
+
     // ---- state ----
     std::vector<int>& GetFaultIndexes() { return m_faultIndexes; }
     std::vector<int>& GetReverseFaultIndexes() { return m_reverseFaultIndexes; }
@@ -171,4 +191,22 @@ private:
     // The data points that may go to the library: valid or appended, with a real value.
     template <class F>
     void ForEachLibraryPoint(F&& f) const;
+
+    // What a single stage leaves to FinishStage.
+    enum class PendingStage { None, Network, Property, Contour };
+    // The worker is free and what it last left is finished; false (with the message) while
+    // it still runs.
+    bool BeginSingleStage();
+    PendingStage m_pendingStage = PendingStage::None;
+    std::string m_pendingName;                    // the name to register the result under
+    std::unique_ptr<CTriangleGrid> m_pendingGrid;  // the property grid being made or contoured
 };
+
+// The data set's embedded adapter set up for a host operation on the data set's map and well
+// database; null, after the message, while its worker runs (the worker reads the data set and
+// the adapter's input). `clear` empties the data set first.
+COvTraceAdapter* SetUpOvTraceAdapter(CScatteredData& data, bool clear = true);
+
+// The contour stage's parameters from the configuration: labels, decimals, levels, grid and
+// line step, steps and label font.
+void FillContourTraceParameters(const CContourConfig& config, TRACE_PARA& parameters);

@@ -474,32 +474,12 @@ void COvTraceAdapter::SelectReportedFaults() {
 
 // ---- the host's entries ----------------------------------------------------------------
 
-namespace {
-
-// The embedded adapter set up for one check; null (after the message) while a worker runs.
-COvTraceAdapter* SetUpForCheck(CScatteredData& data, CQWMapFile* map, CWellDataManager* wells, bool clear) {
-    COvTraceAdapter* adapter = data.GetOvTraceAdapter();
-    // Refused before anything changes: a running worker reads the data set and the map.
-    if (adapter->GetTracerUser()->IsBusy()) {
-        AfxMessageBox(TRACE_BUSY_MESSAGE, MB_OK);
-        return nullptr;
-    }
-    if (clear) data.Clear();
-    adapter->SetMapFile(map);
-    adapter->SetWellDataManager(wells);
-    adapter->SetScatteredData(&data);
-    adapter->SetLayerNames("Well", "Fault", "Boundary");
-    return adapter;
-}
-
-}  // namespace
-
 int CScatteredData::CheckBorder() {
-    COvTraceAdapter* adapter = SetUpForCheck(*this, m_pMapFile, m_pWellDataManager, true);
+    COvTraceAdapter* adapter = SetUpOvTraceAdapter(*this, true);
     return adapter ? adapter->CheckBorder() : 0;
 }
 
 int CScatteredData::FaultPolygonSmt() {
-    COvTraceAdapter* adapter = SetUpForCheck(*this, m_pMapFile, m_pWellDataManager, false);
+    COvTraceAdapter* adapter = SetUpOvTraceAdapter(*this, false);
     return adapter ? adapter->FaultPolygonSmt() : 0;
 }

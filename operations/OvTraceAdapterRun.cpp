@@ -12,9 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/welldb/WellDataManager.h"
 
-namespace {
-
-void FillTraceParameters(const CContourConfig& c, TRACE_PARA& p) {
+void FillContourTraceParameters(const CContourConfig& c, TRACE_PARA& p) {
     p.bLabel = 1;
     p.dLabelDistance = static_cast<double>(c.iInterval);
     p.dStartDistance = static_cast<double>(c.iBeginPos);
@@ -22,6 +20,15 @@ void FillTraceParameters(const CContourConfig& c, TRACE_PARA& p) {
     p.dStartValue = c.dStartValue;
     p.dStopValue = c.dStopValue;
     p.dGridStep = c.dGridStep;
+    p.dLineStep = c.dLineStep;
+    p.StepValue = c.StepValue;
+    p.LabelFont = c.LabelFont;
+}
+
+namespace {
+
+void FillTraceParameters(const CContourConfig& c, TRACE_PARA& p) {
+    FillContourTraceParameters(c, p);
     p.dCoefA = c.dCoefA;
     p.dCoefB = c.dCoefB;
     p.bUseOrigionPt = c.bUseOrigionPt;
@@ -32,10 +39,7 @@ void FillTraceParameters(const CContourConfig& c, TRACE_PARA& p) {
     p.bSaveProp = c.bSaveProp;
     p.strGridName = c.strGridName;
     p.strPropName = c.strPropName;
-    p.dLineStep = c.dLineStep;
     p.iSmoothtimes = c.iSmoothtimes;
-    p.StepValue = c.StepValue;
-    p.LabelFont = c.LabelFont;
 }
 
 }  // namespace
@@ -84,17 +88,22 @@ COvTraceAdapter* CScatteredData::GetOvTraceAdapter() {
     return m_pOvTraceAdapter.get();
 }
 
-int CScatteredData::TraceContour() {
-    COvTraceAdapter* adapter = GetOvTraceAdapter();
-    // Refused before Clear: the running worker reads this data set and the adapter's input.
+COvTraceAdapter* SetUpOvTraceAdapter(CScatteredData& data, bool clear) {
+    COvTraceAdapter* adapter = data.GetOvTraceAdapter();
+    // Refused before anything changes: a running worker reads this data set and the adapter's input.
     if (adapter->GetTracerUser()->IsBusy()) {
         AfxMessageBox(TRACE_BUSY_MESSAGE, MB_OK);
-        return 0;
+        return nullptr;
     }
-    Clear();
-    adapter->SetMapFile(m_pMapFile);
-    adapter->SetWellDataManager(m_pWellDataManager);
-    adapter->SetScatteredData(this);
+    if (clear) data.Clear();
+    adapter->SetMapFile(data.GetMapFile());
+    adapter->SetWellDataManager(data.GetWellDataManager());
+    adapter->SetScatteredData(&data);
     adapter->SetLayerNames("Well", "Fault", "Boundary");
-    return adapter->Trace(1);
+    return adapter;
+}
+
+int CScatteredData::TraceContour() {
+    COvTraceAdapter* adapter = SetUpOvTraceAdapter(*this);
+    return adapter ? adapter->Trace(1) : 0;
 }

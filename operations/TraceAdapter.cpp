@@ -254,8 +254,10 @@ int CTraceAdapter::Trace(int /*unused*/) {
     if (!SetupBorders(m_pTracer)) return 0;
 
     // Emptied only now: a run refused at the border step keeps the map it had.
-    if (option.bClearLineLayer) lineLayer->DeleteAllObject();
-    if (option.bClearFillLayer) fillLayer->DeleteAllObject();
+    if (EmptiesLayersBeforeTracing()) {
+        if (option.bClearLineLayer) lineLayer->DeleteAllObject();
+        if (option.bClearFillLayer) fillLayer->DeleteAllObject();
+    }
 
     m_pTracer->SetCurrentDataType(0);
     CWaitCursor wait;

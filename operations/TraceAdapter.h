@@ -201,6 +201,9 @@ public:
     bool CollectBorders(BORDERS& out);
 
 protected:
+    // Trace empties the output layers (by the clear-layer options) just before the tracer
+    // runs; a run whose tracer still asks the user and empties them itself says false.
+    virtual bool EmptiesLayersBeforeTracing() const { return true; }
     // The missing-value mode, with a mode that no run knows taken as "ignore".
     AbsenceMode GetAbsenceMode() const;
     // Checks of the value settings before anything is loaded; shows its message and

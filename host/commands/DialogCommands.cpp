@@ -31,7 +31,7 @@ const std::map<int, std::vector<std::string>>& CommandsShowing() {
         {res::IDD_MULTI_CONTOUR, {"batch"}},
         {res::IDD_TRACE_FACIES, {"facies"}},
         {res::IDD_TRACE_CONTOUR, {"zoning"}},
-        {res::IDD_VIRTUAL_WELL_DISPLAY, {"virtual-wells"}},
+        {res::IDD_VIRTUAL_WELL_DISPLAY, {"show-option"}},
         {res::IDD_CONTOUR_SETTINGS, {"contour"}},
         {res::IDD_CONTOUR_NET, {"net"}},
         {res::IDD_INTERPOLATE, {"interpolate"}},
@@ -100,6 +100,10 @@ ZELMAP_COMMAND({"dialogs", "list every dialog: its id, its title and the command
                 [](CLI::App&, GlobalOptions&) {
                     return std::function<int()>([] {
                         for (const ui::DialogTemplate& t : res::AllDialogTemplates()) {
+                            if (t.caption.empty() && t.controls.empty()) {
+                                std::cout << t.id << "  (reserved: no dialog uses it)\n";
+                                continue;
+                            }
                             const std::vector<std::string> commands = AvailableCommandsShowing(t.id);
                             std::cout << t.id << "  " << t.caption << "  "
                                       << (commands.empty() ? "(no command yet)" : Joined(commands)) << "\n";

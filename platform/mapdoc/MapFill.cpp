@@ -48,6 +48,20 @@ int CQWFillBoundary::AddObject(std::unique_ptr<CQWObjectLine> line) {
     return GetObjectCount() - 1;
 }
 
+void CQWFillBoundary::RetargetLinePieces(const std::function<CQWObjectLine*(const CQWObjectLine*)>& lineFor) {
+    std::vector<Part> kept;
+    for (Part& p : m_parts) {
+        if (!p.owned) {
+            CQWObjectLine* line = p.Line();
+            CQWObjectLine* target = line ? lineFor(line) : nullptr;
+            if (!target) continue;
+            p.borrowed = target->GetLifeToken();
+        }
+        kept.push_back(std::move(p));
+    }
+    m_parts = std::move(kept);
+}
+
 int CQWFillBoundary::AddLinePiece(CQWObjectLine* line, double head, double end) {
     if (!line) throw CInvalidArgException("null fill boundary line");
     Part p;

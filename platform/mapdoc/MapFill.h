@@ -2,6 +2,7 @@
 // Fills: a brush over one or more boundary rings, filled even-odd (a ring inside
 // another is a hole). A ring is a chain of line objects that it owns, or of pieces of
 // lines that live elsewhere in the document, taken between two positions.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     // Borrows the piece of `line` from `head` to `end` (either direction); the line must
     // stay in the document. A piece whose line has been deleted drops out of the ring.
     int AddLinePiece(CQWObjectLine* line, double head, double end);
+
+    // Points every borrowed piece at the line `lineFor` gives for its line (a copy of the
+    // document's lines elsewhere); a piece whose line has none, or is gone, drops out.
+    void RetargetLinePieces(const std::function<CQWObjectLine*(const CQWObjectLine*)>& lineFor);
 
     int GetObjectCount() const { return static_cast<int>(m_parts.size()); }
     // The line of part `index`; null for a piece whose line is gone. Raises outside the list.

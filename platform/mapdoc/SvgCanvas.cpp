@@ -1,5 +1,6 @@
 #include "platform/mapdoc/SvgCanvas.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/framework/Numbers.h"
@@ -49,10 +50,53 @@ void CSvgCanvas::SetFont(const QWLOGFONT& font, double height) {
 }
 
 std::string CSvgCanvas::StrokeAttributes() const {
+    if (m_pen.lopnStyle == QW_PS_NULL) return "stroke=\"none\"";
     // Pen widths are 0.1 mm, view units 0.01 mm; a zero width is the thinnest line.
     const double w = m_pen.lopnWidth > 0 ? m_pen.lopnWidth * 10.0 : 1.0;
-    return "stroke=\"" + Color(m_pen.lopnColor) + "\" stroke-width=\"" + N(w) +
-           "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
+    std::string out = "stroke=\"" + Color(m_pen.lopnColor) + "\" stroke-width=\"" + N(w) +
+                      "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
+    // Dashes scale with the line, but never below what reads at 0.2 mm; with round caps a
+    // zero-length dash is a dot.
+    const double u = std::max(w, 20.0);
+    std::string dashes;
+    switch (m_pen.lopnStyle) {
+        case QW_PS_DASH: dashes = N(6 * u) + "," + N(4 * u); break;
+        case QW_PS_DOT: dashes = "0," + N(2.5 * u); break;
+        case QW_PS_DASHDOT: dashes = N(6 * u) + "," + N(2.5 * u) + ",0," + N(2.5 * u); break;
+        case QW_PS_DASHDOTDOT: dashes = N(6 * u) + "," + N(2.5 * u) + ",0," + N(2.5 * u) + ",0," + N(2.5 * u); break;
+        default: break;
+    }
+    if (!dashes.empty()) out += " stroke-dasharray=\"" + dashes + "\"";
+    return out;
+}
+
+std::string CSvgCanvas::FillOf(const QWLOGBRUSH& brush) {
+    if (brush.lbStyle != QW_BS_HATCHED) return Color(brush.lbColor);
+    const std::string key = brush.SaveToString();
+    auto found = m_patternIds.find(key);
+    if (found != m_patternIds.end()) return "url(#" + found->second + ")";
+    const std::string id = "hatch" + std::to_string(m_patternIds.size());
+    m_patternIds.emplace(key, id);
+    // One hatch cell of 1.2 mm; its lines run across the whole cell so that cells join.
+    const double s = 120;
+    const std::string line = "stroke=\"" + Color(brush.lbColor) + "\" stroke-width=\"12\"";
+    auto segment = [&](double x1, double y1, double x2, double y2) {
+        return "<line x1=\"" + N(x1) + "\" y1=\"" + N(y1) + "\" x2=\"" + N(x2) + "\" y2=\"" + N(y2) + "\" " + line + "/>";
+    };
+    std::string lines;
+    const bool horizontal = brush.lbHatch == QW_HS_HORIZONTAL || brush.lbHatch == QW_HS_CROSS;
+    const bool vertical = brush.lbHatch == QW_HS_VERTICAL || brush.lbHatch == QW_HS_CROSS;
+    const bool falling = brush.lbHatch == QW_HS_FDIAGONAL || brush.lbHatch == QW_HS_DIAGCROSS;
+    const bool rising = brush.lbHatch == QW_HS_BDIAGONAL || brush.lbHatch == QW_HS_DIAGCROSS;
+    if (horizontal) lines += segment(0, s / 2, s, s / 2);
+    if (vertical) lines += segment(s / 2, 0, s / 2, s);
+    // View y runs down: a line falling to the right runs from the top left.
+    if (falling) lines += segment(0, 0, s, s) + segment(-s / 2, s / 2, s / 2, 3 * s / 2) + segment(s / 2, -s / 2, 3 * s / 2, s / 2);
+    if (rising) lines += segment(0, s, s, 0) + segment(-s / 2, s / 2, s / 2, -s / 2) + segment(s / 2, 3 * s / 2, 3 * s / 2, s / 2);
+    m_defs << "<pattern id=\"" << id << "\" patternUnits=\"userSpaceOnUse\" width=\"" << N(s) << "\" height=\"" << N(s)
+           << "\"><rect width=\"" << N(s) << "\" height=\"" << N(s) << "\" fill=\"" << Color(brush.lbBackColor) << "\"/>"
+           << lines << "</pattern>\n";
+    return "url(#" + id + ")";
 }
 
 void CSvgCanvas::MoveTo(FLOATPOINT p) {
@@ -87,7 +131,7 @@ void CSvgCanvas::FillPolygon(const std::vector<std::vector<FLOATPOINT>>& rings) 
         d << " Z";
     }
     if (d.tellp() <= 0) return;
-    m_body << "<path d=\"" << d.str() << "\" fill=\"" << Color(m_brush.lbColor)
+    m_body << "<path d=\"" << d.str() << "\" fill=\"" << FillOf(m_brush)
            << "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
 }
 
@@ -118,7 +162,7 @@ void CSvgCanvas::SetTextHalo(COLORREF color, double width) {
 void CSvgCanvas::FillCircle(FLOATPOINT c, double r) {
     FlushPath();
     m_body << "<circle cx=\"" << N(c.x) << "\" cy=\"" << N(c.y) << "\" r=\"" << N(r) << "\" fill=\""
-           << (m_brush.lbStyle == QW_BS_NULL ? std::string("none") : Color(m_brush.lbColor)) << "\" "
+           << (m_brush.lbStyle == QW_BS_NULL ? std::string("none") : FillOf(m_brush)) << "\" "
            << StrokeAttributes() << "/>\n";
 }
 
@@ -133,8 +177,9 @@ std::string CSvgCanvas::GetSvg() {
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << N(m_width / 100) << "mm\" height=\""
         << N(m_height / 100) << "mm\" viewBox=\"0 0 " << N(m_width) << ' ' << N(m_height) << "\">\n"
-        << "<rect x=\"0\" y=\"0\" width=\"" << N(m_width) << "\" height=\"" << N(m_height) << "\" fill=\"#ffffff\"/>\n"
-        << m_body.str();
+        << "<rect x=\"0\" y=\"0\" width=\"" << N(m_width) << "\" height=\"" << N(m_height) << "\" fill=\"#ffffff\"/>\n";
+    if (!m_patternIds.empty()) svg << "<defs>\n" << m_defs.str() << "</defs>\n";
+    svg << m_body.str();
     for (const auto& [ends, count] : m_rubber) {
         svg << "<line x1=\"" << N(ends.first.first) << "\" y1=\"" << N(ends.first.second) << "\" x2=\""
             << N(ends.second.first) << "\" y2=\"" << N(ends.second.second)

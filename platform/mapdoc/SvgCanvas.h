@@ -33,6 +33,8 @@ public:
 private:
     void FlushPath();
     std::string StrokeAttributes() const;
+    // The fill of the current brush: a colour, or a pattern of a hatched brush.
+    std::string FillOf(const QWLOGBRUSH& brush);
 
     double m_width;
     double m_height;
@@ -45,6 +47,9 @@ private:
     double m_fontHeight = 400;
     COLORREF m_haloColor = 0xFFFFFF;
     double m_haloWidth = 0;
+    // Hatch patterns used so far, by their brush text, with their definitions.
+    std::map<std::string, std::string> m_patternIds;
+    std::ostringstream m_defs;
     // Rubber-band lines drawn an odd number of times, keyed by their ends.
     std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> m_rubber;
 };

@@ -25,15 +25,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-extern "C" {
-#define REAL double
-#define ANSI_DECLARATORS
-#define VOID void
-#include <triangle.h>
-#undef REAL
-#undef ANSI_DECLARATORS
-#undef VOID
-}
+#include "platform/TriangleLibrary.h"
 
 namespace meshline {
 namespace {

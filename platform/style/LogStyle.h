@@ -29,11 +29,25 @@
 // Line styles: 0 is a solid line; other codes are the style library's line types
 // (the system uses 997, 999, 1000 and 1001 for its own drawing).
 constexpr int QW_PS_SOLID = 0;
+// The basic dashed styles, numbered as the platform's pens number them.
+constexpr int QW_PS_DASH = 1;
+constexpr int QW_PS_DOT = 2;
+constexpr int QW_PS_DASHDOT = 3;
+constexpr int QW_PS_DASHDOTDOT = 4;
+constexpr int QW_PS_NULL = 5;  // no line
 
 // Fill styles.
 constexpr int QW_BS_SOLID = 0;
 constexpr int QW_BS_NULL = 1;     // no fill
 constexpr int QW_BS_HATCHED = 2;  // lbHatch gives the pattern, drawn over lbBackColor
+
+// Hatch patterns of a hatched brush.
+constexpr int QW_HS_HORIZONTAL = 0;
+constexpr int QW_HS_VERTICAL = 1;
+constexpr int QW_HS_FDIAGONAL = 2;  // falling to the right
+constexpr int QW_HS_BDIAGONAL = 3;  // rising to the right
+constexpr int QW_HS_CROSS = 4;
+constexpr int QW_HS_DIAGCROSS = 5;
 
 // Pen, 20 bytes. The colour gradients of the step dialogs write the colour word at bytes 8-11
 // and the second colour word at bytes 4-7, so those offsets are fixed.

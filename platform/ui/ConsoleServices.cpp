@@ -149,11 +149,15 @@ int ConsoleServices::RunModal(CDialog& dialog) {
                     if (step.line) roundLines.push_back(step.line);
                 m_lastMessage.clear();
             }
-            if (!round && first) {
+            if (!round && first && !m_shownDialogs.count(id)) {
                 round = DialogRound{};  // remembered values, OK
                 PrintLocked("dialog " + std::to_string(id) + " " + dialog.GetWindowText() + ": remembered values");
+            } else if (!round && first) {
+                PrintLocked("dialog " + std::to_string(id) + " " + dialog.GetWindowText() +
+                            ": shown again without new answers");
             }
             first = false;
+            m_shownDialogs.insert(id);
             return round;
         },
         [&](const std::string& why) {
@@ -191,6 +195,11 @@ int ConsoleServices::RunModal(CDialog& dialog) {
 }
 
 void ConsoleServices::SetCursor(Cursor) {}
+
+void ConsoleServices::SetOkCancelDefault(int result) {
+    std::lock_guard lock(m_mutex);
+    m_options.okCancelDefault = result;
+}
 
 void ConsoleServices::DrawLocked() {
     const int maximum = m_bar.maximum;

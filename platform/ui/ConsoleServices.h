@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "platform/framework/Exceptions.h"
@@ -73,6 +74,8 @@ public:
     bool SelectFillStyle(QWLOGBRUSH& brush, std::string_view title) override;
     bool SelectFont(QWLOGFONT& font, std::string_view title) override;
 
+    // The answer of an OK/Cancel question without an answer line, from now on.
+    void SetOkCancelDefault(int result);
     // Sees every dialog once it has been started (lists filled, remembered values shown);
     // when it returns true the dialog is cancelled there, without answers.
     void SetDialogInterceptor(std::function<bool(CDialog&)> interceptor) { m_interceptor = std::move(interceptor); }
@@ -102,6 +105,9 @@ private:
     std::string m_lastMessage;  // the last message box, to say why a dialog refused its answers
     Bar m_bar;
     WindowId m_capture = 0;
+    // Dialogs shown already: only a first showing runs on remembered values without an
+    // answer, so a dialog that its caller shows again and again cannot loop for ever.
+    std::set<int> m_shownDialogs;
 };
 
 // The command-line host's set-up: console services on the error stream (a terminal when it

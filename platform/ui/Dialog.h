@@ -179,6 +179,12 @@ public:
                   const std::function<void(CDialog&, int press)>& beforePress = {});
 
 protected:
+    // Records why OnOK keeps the dialog open without a message box, so that a caller that
+    // cannot wait on an open dialog can name the control; the next successful exchange
+    // forgets it.
+    void NoteSilentRefusal(int controlId, std::string why) {
+        m_lastFailure = DataExchangeFailure{controlId, std::move(why)};
+    }
     // The message map: handler for a command event of a control.
     void MapCommand(int id, int code, std::function<void()> handler);
     void OnClicked(int id, std::function<void()> handler) { MapCommand(id, BN_CLICKED, std::move(handler)); }

@@ -161,7 +161,8 @@ bool CGridCtrl::UserEdit(int row, int col, Apply apply) {
     Notify(GVN_BEGINLABELEDIT, row, col);
     // The owner may have rebuilt the grid when the edit began.
     if (row >= GetRowCount() || col >= GetColumnCount()) return false;
-    apply(At(row, col));
+    // It may also have given the column another list: the editor offers the list it then has.
+    if (!apply(At(row, col))) return false;
     Notify(GVN_ENDLABELEDIT, row, col);
     return true;
 }
@@ -171,10 +172,14 @@ bool CGridCtrl::EditCell(int row, int col, std::string_view text) {
     const Column& column = m_columns[static_cast<std::size_t>(col)];
     if (column.kind == GVK_PEN || column.kind == GVK_BRUSH) return false;
     if (column.kind == GVK_FLAG && text != "TRUE" && text != "FALSE") return false;
-    if (column.kind == GVK_DROPDOWN_LIST && !column.list.empty() &&
-        std::find(column.list.begin(), column.list.end(), text) == column.list.end())
-        return false;
-    return UserEdit(row, col, [&](Cell& cell) { cell.text = std::string(text); });
+    return UserEdit(row, col, [&](Cell& cell) {
+        const Column& now = m_columns[static_cast<std::size_t>(col)];
+        if (now.kind == GVK_DROPDOWN_LIST && !now.list.empty() &&
+            std::find(now.list.begin(), now.list.end(), text) == now.list.end())
+            return false;
+        cell.text = std::string(text);
+        return true;
+    });
 }
 
 bool CGridCtrl::EditCell(int row, int col, const QWLOGPEN& pen) {
@@ -182,6 +187,7 @@ bool CGridCtrl::EditCell(int row, int col, const QWLOGPEN& pen) {
     return UserEdit(row, col, [&](Cell& cell) {
         cell.pen = pen;
         cell.brush.reset();
+        return true;
     });
 }
 
@@ -190,6 +196,7 @@ bool CGridCtrl::EditCell(int row, int col, const QWLOGBRUSH& brush) {
     return UserEdit(row, col, [&](Cell& cell) {
         cell.brush = brush;
         cell.pen.reset();
+        return true;
     });
 }
 

@@ -272,6 +272,7 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
     writer.DefineColumn(wellTable, OIL_SATURATION, "含油饱和度(%)", COLUMN_TYPE_NUMBER);
     writer.DefineColumn(wellTable, FACIES, "沉积相", COLUMN_TYPE_TEXT);
     writer.DefineColumn(wellTable, WELL_TYPE, "井别", COLUMN_TYPE_TEXT);
+    writer.DefineColumn(wellTable, ZONE, "开发区块", COLUMN_TYPE_TEXT);
     for (int g = 0; g < 5; ++g) {
         std::string t = CWellDataManager::GetStratumTableName(g);
         writer.DefineColumn(t, welldb::COL_TOP, "顶深(m)", COLUMN_TYPE_NUMBER);
@@ -293,6 +294,16 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
         writer.AddFacies(f.code, f.name, pen, brush, f.nullFacies);
     }
 
+    // Development zones: the two sides of the main fault, the west side split north and
+    // south, with a small zone of its own inside the east side; some wells have none. Drawn
+    // from the positions alone, so the random draws of the other columns stay the same.
+    const DEMOPOINT islandCentre{cx + 0.45 * a, cy + 0.3 * b};
+    auto ZoneOf = [&](double x, double y, std::size_t i) {
+        if (i % 9 == 4) return CQWVariant::Null();
+        if (std::hypot(x - islandCentre.x, y - islandCentre.y) < 0.9 * o.spacing) return CQWVariant::Text("高产区");
+        if (SideOfLine(mainFault, x, y) > 0) return CQWVariant::Text(y > cy ? "西北区" : "西南区");
+        return CQWVariant::Text("东区");
+    };
     auto round2 = [](double v) { return std::round(v * 100) / 100; };
     for (std::size_t i = 0; i < wells.size(); ++i) {
         const WellModel& w = wells[i];
@@ -315,7 +326,8 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
                         {OIL_SATURATION, so},
                         {FACIES, CQWVariant::Text(FaciesOf(main ? w.channel[static_cast<std::size_t>(main->unit)] : -1,
                                                            main != nullptr))},
-                        {WELL_TYPE, CQWVariant::Text(i % 4 == 1 ? "注水井" : "油井")}});
+                        {WELL_TYPE, CQWVariant::Text(i % 4 == 1 ? "注水井" : "油井")},
+                        {ZONE, ZoneOf(w.x, w.y, i)}});
         field.wellNames.push_back(w.name);
         field.wellHeads.push_back({round2(w.x), round2(w.y)});
         // Every seventh well is deviated: it drifts up to 150 m away from its head.
@@ -392,6 +404,38 @@ DEMOFIELD WriteDemoField(const std::string& path, const DEMOFIELDOPTIONS& o) {
                     writer.AddConnection(p.name, q.name, round2(sp.top + sp.thickness / 2),
                                          round2(sq.top + sq.thickness / 2));
                 }
+        }
+
+    // A thin lower bar in the first unit of the western wells, under a thin first sand or on
+    // its own: a second sand body there, so the first unit holds sands of two ordinals. Drawn
+    // from the positions alone and written after everything else, so the data above stays.
+    std::vector<Sand> bars(wells.size(), Sand{0, 0, 0, 0, 0});
+    for (std::size_t i = 0; i < wells.size(); ++i) {
+        const WellModel& w = wells[i];
+        if (w.firstDrilled > 0 || w.x > cx + 0.2 * a) continue;
+        const double top = w.unitTop[0], unitThick = w.unitTop[1] - top;
+        const bool roomBelow = std::none_of(w.sands.begin(), w.sands.end(), [&](const Sand& sd) {
+            return sd.unit == 0 && (sd.lastUnit > 0 || sd.top + sd.thickness > top + 0.68 * unitThick);
+        });
+        if (!roomBelow) continue;
+        Sand& bar = bars[i];
+        bar.top = std::round((top + 0.72 * unitThick) * 100) / 100;
+        bar.thickness = std::round(0.18 * unitThick * 100) / 100;
+        const double oilColumn = std::clamp((contact - (bar.top + bar.thickness / 2)) / 20.0 + 0.5, 0.0, 1.0);
+        bar.net = std::round(bar.thickness * 0.8 * oilColumn * 100) / 100;
+    }
+    for (int g = 0; g < 5; ++g) {
+        const std::string first = StratumNames(g).front();
+        for (std::size_t i = 0; i < wells.size(); ++i)
+            if (bars[i].thickness > 0)
+                writer.AddFineStratum(wells[i].name, g, bars[i].top, bars[i].thickness, first, first, bars[i].net);
+    }
+    for (std::size_t i = 0; i < wells.size(); ++i)
+        for (std::size_t j = i + 1; j < wells.size(); ++j) {
+            if (!(bars[i].thickness > 0 && bars[j].thickness > 0)) continue;
+            if (std::hypot(wells[i].x - wells[j].x, wells[i].y - wells[j].y) > 1.5 * o.spacing) continue;
+            writer.AddConnection(wells[i].name, wells[j].name, round2(bars[i].top + bars[i].thickness / 2),
+                                 round2(bars[j].top + bars[j].thickness / 2));
         }
 
     for (const auto& w : wells)

@@ -43,6 +43,7 @@ inline constexpr const char* KELLY = "补心海拔";
 inline constexpr const char* FACIES = "沉积相";
 inline constexpr const char* WELL_TYPE = "井别";
 inline constexpr const char* INTERPRETATION = "电测解释";
+inline constexpr const char* ZONE = "开发区块";  // text: a few zones, some wells without one
 inline constexpr const char* STRATUM_SAND = "砂厚";
 inline constexpr const char* STRATUM_BOTTOM = "底深";
 inline constexpr const char* POROSITY_POINTS = "孔隙度测点";  // numeric point-data set

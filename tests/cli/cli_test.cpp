@@ -44,6 +44,7 @@ protected:
         ASSERT_EQ(demo.status, 0) << demo.out;
         originalMap = ReadFile(MapPath());
         originalOptions = ReadFile(OptionsPath());
+        originalDatabase = ReadFile(dir / "p/field.db");
         ASSERT_FALSE(originalMap.empty());
         ASSERT_FALSE(originalOptions.empty());
     }
@@ -52,6 +53,7 @@ protected:
     void Restore() const {
         TempFolder::Write(MapPath(), originalMap);
         TempFolder::Write(OptionsPath(), originalOptions);
+        TempFolder::Write(dir / "p/field.db", originalDatabase);  // networks and grids are saved there
     }
     Outcome Command(const std::string& name, std::vector<std::string> extra = {}) const {
         std::vector<std::string> args{"--work-path", "work", name, "p/field.map"};
@@ -60,28 +62,29 @@ protected:
     }
 
     TempFolder dir;
-    std::string originalMap, originalOptions;
+    std::string originalMap, originalOptions, originalDatabase;
 };
 
 TEST_F(CliTest, ARecordedRunReplaysToTheSameFilesAndAnEditedLineChangesTheMap) {
-    for (const std::string command : {"contour"}) {
+    for (const std::string command : {"contour", "facies", "sand", "multi-sand", "net"}) {
         SCOPED_TRACE(command);
         Restore();
-        const Outcome recorded = Command(command, {"--record-answers", "answers.txt"});
+        const std::string file = "answers-" + command + ".txt";
+        const Outcome recorded = Command(command, {"--record-answers", file});
         ASSERT_EQ(recorded.status, 0) << recorded.out;
         const std::string map = ReadFile(MapPath()), options = ReadFile(OptionsPath());
-        const std::string answers = ReadFile(dir / "answers.txt");
+        const std::string answers = ReadFile(dir / file);
         ASSERT_NE(answers.find(" IDOK\n"), std::string::npos) << answers;
 
         Restore();
-        const Outcome replayed = Command(command, {"--answers", "answers.txt"});
+        const Outcome replayed = Command(command, {"--answers", file});
         ASSERT_EQ(replayed.status, 0) << replayed.out;
         EXPECT_EQ(ReadFile(MapPath()), map);
         EXPECT_EQ(ReadFile(OptionsPath()), options);
     }
 
     // The column line of the contour settings, edited: another column's map.
-    const std::string answers = ReadFile(dir / "answers.txt");
+    const std::string answers = ReadFile(dir / "answers-contour.txt");
     const std::string from = "6513 6547 孔隙度(%)\n", to = "6513 6547 渗透率(mD)\n";
     const std::size_t at = answers.find(from);
     ASSERT_NE(at, std::string::npos) << answers;

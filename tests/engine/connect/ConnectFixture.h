@@ -18,6 +18,7 @@
 #include "platform/mapdoc/MapLayer.h"
 #include "platform/mapdoc/MapLine.h"
 #include "platform/mapdoc/ObjectFactory.h"
+#include "tests/support/HandNetwork.h"
 #include "tests/support/NetworkChecks.h"
 
 namespace connect_test {
@@ -34,11 +35,7 @@ public:
     }
 };
 
-struct NodeSpec {
-    double x, y;
-    double value;
-    bool border = false;
-};
+using NodeSpec = hand_network::NodeSpec;
 
 inline CONTOURSTEPVALUE Step(double value, BYTE level, const char* text = "砂岩") {
     CONTOURSTEPVALUE s;
@@ -61,44 +58,14 @@ protected:
     // Builds the network; `hull` lists the hull points clockwise.
     void Build(const std::vector<NodeSpec>& nodes, const std::vector<std::array<int, 3>>& triangles,
                const std::vector<int>& hull) {
-        for (const NodeSpec& n : nodes) {
-            const int row = n.border ? data.AddBorderPoint(n.x, n.y) : data.AddOriginPoint(n.x, n.y);
-            data.SetData(row, 0, n.value);
-        }
-        std::vector<FLOATPOINT> pts;
-        for (int h : hull) pts.emplace_back(nodes[static_cast<std::size_t>(h)].x, nodes[static_cast<std::size_t>(h)].y);
-        outer = AfxGetObjectFactory()->CreateLine();
-        outer->SetLayer(layer);
-        outer->SetClose(1);
-        outer->SetPoint(pts.data(), static_cast<int>(pts.size()));
-        outer->SetTypeName(OUT_BORDER_TYPE_NAME);
-        layer->AddObject(outer);
-
-        std::vector<CScatteredTriangle>& tris = tracer.Triangles();
-        tris.clear();
-        std::map<std::pair<int, int>, std::pair<int, int>> edges;
-        for (const auto& c : triangles) {
-            CScatteredTriangle t;
-            for (int k = 0; k < 3; ++k) t.SetPointIndex(static_cast<BYTE>(k), c[static_cast<std::size_t>(k)]);
-            for (int k = 0; k < 3; ++k) edges[{c[k], c[(k + 1) % 3]}] = {static_cast<int>(tris.size()), k};
-            tris.push_back(t);
-        }
-        const int m = static_cast<int>(hull.size());
-        for (auto& [key, where] : edges) {
-            CScatteredBorder& e = tris[where.first].m_borders[where.second];
-            auto back = edges.find({key.second, key.first});
-            if (back != edges.end()) {
-                e.m_neighbor = back->second.first;
-                e.m_neighborEdge = static_cast<BYTE>(back->second.second);
-                continue;
-            }
-            for (int i = 0; i < m; ++i)
-                if (hull[i] == key.first && hull[(i + 1) % m] == key.second) {
-                    e.m_pBorderLine = outer;
-                    e.m_startPosition = i;
-                    e.m_endPosition = i + 1;
-                }
-        }
+        hand_network::Network net;
+        net.nodes = nodes;
+        net.triangles = triangles;
+        net.hull = hull;
+        Build(net);
+    }
+    void Build(const hand_network::Network& net) {
+        outer = hand_network::Build(net, data, *layer, tracer.Triangles());
         tracer.AddDataValueToTriangle();
         Check();
     }
@@ -107,25 +74,7 @@ protected:
     // ring of lattice points are border points when `borderRing`.
     template <class Value>
     void BuildLattice(int nx, int ny, double spacing, Value value, bool borderRing = true) {
-        std::vector<NodeSpec> nodes;
-        auto id = [&](int i, int j) { return j * nx + i; };
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i) {
-                const bool ring = i == 0 || j == 0 || i == nx - 1 || j == ny - 1;
-                nodes.push_back({i * spacing, j * spacing, value(i, j), borderRing && ring});
-            }
-        std::vector<std::array<int, 3>> tris;
-        for (int j = 0; j + 1 < ny; ++j)
-            for (int i = 0; i + 1 < nx; ++i) {
-                tris.push_back({id(i, j), id(i + 1, j + 1), id(i + 1, j)});
-                tris.push_back({id(i, j), id(i, j + 1), id(i + 1, j + 1)});
-            }
-        std::vector<int> hull;
-        for (int j = 0; j < ny; ++j) hull.push_back(id(0, j));
-        for (int i = 1; i < nx; ++i) hull.push_back(id(i, ny - 1));
-        for (int j = ny - 2; j >= 0; --j) hull.push_back(id(nx - 1, j));
-        for (int i = nx - 2; i >= 1; --i) hull.push_back(id(i, 0));
-        Build(nodes, tris, hull);
+        Build(hand_network::Lattice(nx, ny, spacing, value, borderRing));
     }
 
     void Check() {

@@ -110,7 +110,7 @@ TEST_F(TracerContour, CutOffOffTheRingChangesNothing) {
     EXPECT_EQ(cell.SegmentHitTest(2, 1.0, 0.0), 1);
 }
 
-TEST_F(TracerContour, StepValuesReplaceGroupsOnlyWhenValuesChange) {
+TEST_F(TracerContour, StepValuesReplaceGroupsOnlyWhenStepsChange) {
     std::vector<CONTOURSTEPVALUE> steps = {Step(1, "一"), Step(2, "二")};
     EXPECT_EQ(tracer.SetStepValueArray({}), 0);
     EXPECT_EQ(tracer.SetStepValueArray(steps), 2);
@@ -120,7 +120,6 @@ TEST_F(TracerContour, StepValuesReplaceGroupsOnlyWhenValuesChange) {
     EXPECT_EQ(tracer.SetStepValueArray(steps), 0);
 
     steps[1].LogBrush.lbColor = RGB(1, 2, 3);
-    steps[1].SetText("changed text is not compared");
     EXPECT_EQ(tracer.SetStepValueArray(steps), 1);
     EXPECT_EQ(tracer.GetPolygonGroup(1), second) << "groups are kept";
     QWLOGBRUSH brush;
@@ -128,9 +127,18 @@ TEST_F(TracerContour, StepValuesReplaceGroupsOnlyWhenValuesChange) {
     EXPECT_EQ(brush.lbColor, RGB(1, 2, 3));
     tracer.GetPolygonGroup(0)->GetLogBrush(&brush);
     EXPECT_EQ(brush.lbColor, Step(1, "").LogBrush.lbColor);
+
+    // A new text or connection level is a new step: the groups carry the texts, the
+    // connection reads the levels.
+    steps[1].SetText("改名");
+    EXPECT_EQ(tracer.SetStepValueArray(steps), 2);
+    EXPECT_EQ(tracer.GetPolygonGroup(1)->GetName(), "改名");
+    steps[1].byteEnhanceConnection = 2;
+    EXPECT_EQ(tracer.SetStepValueArray(steps), 2);
     std::vector<CONTOURSTEPVALUE> stored;
     tracer.GetStepValueArray(stored);
-    EXPECT_EQ(stored[1].GetText(), "二");
+    EXPECT_EQ(stored[1].GetText(), "改名");
+    EXPECT_EQ(stored[1].byteEnhanceConnection, 2);
 
     steps[0].dValue = 1.5;
     EXPECT_EQ(tracer.SetStepValueArray(steps), 2);
