@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <atomic>
 
 #include <numeric>
+#include <span>
 #include <queue>
 #include <thread>
 #include <string>
@@ -29,7 +32,6 @@ namespace meshline {
 namespace {
 
 constexpr int kIdwNeighbours = 12;
-constexpr int kKrigeNeighbours = 16;
 constexpr int kLocalSplineNeighbours = 20;
 constexpr double kIdwPower = 2.0;
 constexpr int kMaxSmoothPasses = 10000;
@@ -138,9 +140,20 @@ int PointGrid::Build(int begin, int end, int depth) {
 void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double, int>>& out) const {
     out.clear();
     if (m_data.empty() || k <= 0) return;
-    // A short sorted array beats a heap for a dozen neighbours.
+    // A short sorted array beats a heap for a dozen neighbours; many more are taken by a
+    // partial sort of them all.
     constexpr int kMaxK = 64;
-    k = std::min(k, kMaxK);
+    if (k > kMaxK) {
+        const std::size_t m = m_data.size(), want = std::min<std::size_t>(static_cast<std::size_t>(k), m);
+        out.resize(m);
+        for (std::size_t e = 0; e < m; ++e) {
+            const double dx = m_data[e].x - x, dy = m_data[e].y - y;
+            out[e] = {dx * dx + dy * dy, static_cast<int>(e)};
+        }
+        std::partial_sort(out.begin(), out.begin() + static_cast<long>(want), out.end());
+        out.resize(want);
+        return;
+    }
     double dist[kMaxK + 1];
     int item[kMaxK + 1];
     int found = 0;
@@ -288,30 +301,89 @@ long TriangleLocator::Locate(double x, double y, double w[3]) const {
 
 double Variogram::operator()(double h) const {
     if (h <= 0) return 0;
-    return nugget + sill * (1 - std::exp(-3 * h / range));
+    const double t = h / range;
+    switch (family) {
+        case VariogramFamily::Spherical: return nugget + sill * (t >= 1 ? 1.0 : 1.5 * t - 0.5 * t * t * t);
+        case VariogramFamily::Gaussian: return nugget + sill * (1 - std::exp(-3 * t * t));
+        default: return nugget + sill * (1 - std::exp(-3 * t));
+    }
 }
 
-Variogram FitVariogram(const std::vector<HardDatum>& data) {
-    Variogram model;
-    const std::size_t m = data.size();
+const char* FamilyName(VariogramFamily family) {
+    switch (family) {
+        case VariogramFamily::Spherical: return "球状";
+        case VariogramFamily::Gaussian: return "高斯";
+        default: return "指数";
+    }
+}
+
+namespace {
+
+struct DataSpread {
+    double diagonal = 0, variance = 0;
+};
+DataSpread Spread(const std::vector<HardDatum>& data) {
+    DataSpread s;
     Box b;
-    for (const HardDatum& d : data) b.Add(d.x, d.y);
-    const double diagonal = std::hypot(b.x1 - b.x0, b.y1 - b.y0);
-    double mean = 0, var = 0;
-    for (const HardDatum& d : data) mean += d.v;
-    mean /= std::max<std::size_t>(m, 1);
-    for (const HardDatum& d : data) var += (d.v - mean) * (d.v - mean);
-    var /= std::max<std::size_t>(m, 1);
-    model.range = diagonal > 0 ? diagonal / 3 : 1;
-    model.sill = var > 0 ? var : 1;
-    if (m < 3 || !(diagonal > 0) || !(var > 0)) return model;
+    double mean = 0;
+    for (const HardDatum& d : data) b.Add(d.x, d.y), mean += d.v;
+    if (data.empty()) return s;
+    mean /= static_cast<double>(data.size());
+    for (const HardDatum& d : data) s.variance += (d.v - mean) * (d.v - mean);
+    s.variance /= static_cast<double>(data.size());
+    s.diagonal = std::hypot(b.x1 - b.x0, b.y1 - b.y0);
+    return s;
+}
+
+// The weighted least-squares fit of one family at one range: nugget and sill >= 0.
+struct LagFit {
+    Variogram model;
+    double error = HUGE_VAL;
+};
+LagFit FitAtRange(const std::vector<VariogramLag>& lags, VariogramFamily family, double range) {
+    const Variogram shape{0, 1, range, family};
+    double s00 = 0, s01 = 0, s11 = 0, t0 = 0, t1 = 0;
+    for (const VariogramLag& l : lags) {
+        const double f = shape(l.h), w = l.pairs / (l.h * l.h);
+        s00 += w, s01 += w * f, s11 += w * f * f, t0 += w * l.gamma, t1 += w * f * l.gamma;
+    }
+    double nugget = 0, sill = 0;
+    const double det = s00 * s11 - s01 * s01;
+    const bool solved = std::fabs(det) > 1e-300 * std::max(1.0, s00 * s11);
+    if (solved) {
+        nugget = (t0 * s11 - t1 * s01) / det;
+        sill = (s00 * t1 - s01 * t0) / det;
+    }
+    // The constrained optimum lies on a bound when the free one leaves the quadrant.
+    if (!solved || nugget < 0) {
+        nugget = 0;
+        sill = s11 > 0 ? std::max(0.0, t1 / s11) : 0;
+    }
+    if (sill <= 0) {
+        sill = 0;
+        nugget = s00 > 0 ? std::max(0.0, t0 / s00) : 0;
+    }
+    LagFit fit{{nugget, sill, range, family}, 0};
+    for (const VariogramLag& l : lags) {
+        const double e = fit.model(l.h) - l.gamma;
+        fit.error += l.pairs / (l.h * l.h) * e * e;
+    }
+    return fit;
+}
+
+}  // namespace
+
+std::vector<VariogramLag> ExperimentalVariogram(const std::vector<HardDatum>& data) {
     constexpr int kLags = 15;
-    const double maxLag = diagonal / 2, lag = maxLag / kLags;
+    const std::size_t m = data.size();
+    const double maxLag = Spread(data).diagonal / 3;
+    if (m < 2 || !(maxLag > 0)) return {};
+    const double width = maxLag / kLags;
     std::vector<double> sum(kLags, 0), count(kLags, 0), hsum(kLags, 0);
     auto addPair = [&](std::size_t i, std::size_t j) {
         const double h = std::hypot(data[i].x - data[j].x, data[i].y - data[j].y);
         if (h <= 0 || h >= maxLag) return;
-        const int k = std::min(kLags - 1, static_cast<int>(h / lag));
+        const int k = std::min(kLags - 1, static_cast<int>(h / width));
         const double dv = data[i].v - data[j].v;
         sum[k] += 0.5 * dv * dv;
         hsum[k] += h;
@@ -332,51 +404,59 @@ Variogram FitVariogram(const std::vector<HardDatum>& data) {
             if (i != j) addPair(i, j);
         }
     }
-    std::vector<double> hs, gs, ws;
+    std::vector<VariogramLag> lags;
     for (int k = 0; k < kLags; ++k)
-        if (count[k] > 0) {
-            hs.push_back(hsum[k] / count[k]);
-            gs.push_back(sum[k] / count[k]);
-            ws.push_back(count[k]);
-        }
-    if (hs.size() < 2) return model;
-    double bestErr = HUGE_VAL;
-    for (int r = 0; r <= 40; ++r) {
-        const double range = lag * std::pow(4.0 * kLags, r / 40.0);
-        // g = nugget + sill * f(h): weighted linear least squares in (nugget, sill).
-        double s00 = 0, s01 = 0, s11 = 0, t0 = 0, t1 = 0;
-        for (std::size_t k = 0; k < hs.size(); ++k) {
-            const double f = 1 - std::exp(-3 * hs[k] / range), w = ws[k];
-            s00 += w, s01 += w * f, s11 += w * f * f, t0 += w * gs[k], t1 += w * f * gs[k];
-        }
-        double nugget = 0, sill = 0;
-        const double det = s00 * s11 - s01 * s01;
-        if (std::fabs(det) > 1e-300) {
-            nugget = (t0 * s11 - t1 * s01) / det;
-            sill = (s00 * t1 - s01 * t0) / det;
-        }
-        if (nugget < 0 || std::fabs(det) <= 1e-300) {
-            nugget = 0;
-            sill = s11 > 0 ? t1 / s11 : 0;
-        }
-        if (sill <= 0) {
-            sill = 0;
-            nugget = t0 / s00;
-        }
-        double err = 0;
-        for (std::size_t k = 0; k < hs.size(); ++k) {
-            const double e = nugget + sill * (1 - std::exp(-3 * hs[k] / range)) - gs[k];
-            err += ws[k] * e * e;
-        }
-        if (err < bestErr) {
-            bestErr = err;
-            model = {nugget, sill, range};
-        }
-    }
-    // A pure nugget model makes every estimate the mean; keep a little structure.
-    if (model.sill <= 0) model.sill = 1e-6 * std::max(model.nugget, var);
-    return model;
+        if (count[k] > 0) lags.push_back({hsum[k] / count[k], sum[k] / count[k], count[k]});
+    return lags;
 }
+
+std::vector<Variogram> FitVariogramFamilies(const std::vector<HardDatum>& data) {
+    const DataSpread spread = Spread(data);
+    const Variogram fallback{0, spread.variance > 0 ? spread.variance : 1, spread.diagonal > 0 ? spread.diagonal / 3 : 1,
+                             VariogramFamily::Exponential};
+    if (data.size() < 3 || !(spread.diagonal > 0) || !(spread.variance > 0)) return {fallback};
+    const std::vector<VariogramLag> lags = ExperimentalVariogram(data);
+    if (lags.size() < 2) return {fallback};
+    // Ranges from one and a half first lags (a shorter range is a nugget to these data) to three
+    // times the largest lag, log-spaced, then a golden-section refinement around the best.
+    const double lo = 1.5 * lags.front().h, hi = 3 * lags.back().h;
+    constexpr int kSteps = 60;
+    auto rangeAt = [&](double s) { return lo * std::pow(hi / lo, s / kSteps); };
+    std::vector<std::pair<double, Variogram>> fits;
+    for (VariogramFamily family : {VariogramFamily::Spherical, VariogramFamily::Exponential, VariogramFamily::Gaussian}) {
+        int best = 0;
+        double error = HUGE_VAL;
+        for (int s = 0; s <= kSteps; ++s) {
+            const double e = FitAtRange(lags, family, rangeAt(s)).error;
+            if (e < error) error = e, best = s;
+        }
+        double a = std::max(0, best - 1), b = std::min(kSteps, best + 1);
+        const double g = 0.5 * (std::sqrt(5.0) - 1);
+        for (int it = 0; it < 40; ++it) {
+            const double c = b - g * (b - a), d = a + g * (b - a);
+            if (FitAtRange(lags, family, rangeAt(c)).error < FitAtRange(lags, family, rangeAt(d)).error)
+                b = d;
+            else
+                a = c;
+        }
+        LagFit fit = FitAtRange(lags, family, rangeAt(best));
+        const LagFit refined = FitAtRange(lags, family, rangeAt(0.5 * (a + b)));
+        if (refined.error < fit.error) fit = refined;
+        Variogram& model = fit.model;
+        // A pure nugget model makes every estimate the mean; keep a little structure.
+        if (model.sill <= 0) model.sill = 1e-6 * std::max(model.nugget, spread.variance);
+        // A Gaussian model without nugget makes the kriging system so ill-conditioned that
+        // rounding shows in the map as ripples far from the data: keep a nugget of 0.1 %.
+        if (family == VariogramFamily::Gaussian) model.nugget = std::max(model.nugget, 1e-3 * model.sill);
+        fits.push_back({fit.error, model});
+    }
+    std::stable_sort(fits.begin(), fits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<Variogram> models;
+    for (const auto& f : fits) models.push_back(f.second);
+    return models;
+}
+
+Variogram FitVariogram(const std::vector<HardDatum>& data) { return FitVariogramFamilies(data).front(); }
 
 namespace {
 
@@ -389,7 +469,7 @@ struct KrigeSystem {
     Variogram model;
     Eigen::PartialPivLU<Matrix> lu;
     Matrix A;
-    Vector rhs;
+    Vector dual;  // A^-1 (values, 0): an estimate is then the right-hand side dotted with it
     bool singular = true;
 
     bool Same(const std::vector<HardDatum>& nb, const Variogram& m) const {
@@ -412,6 +492,10 @@ struct KrigeSystem {
         A(k, k) = 0;
         lu.compute(A);
         singular = !(std::fabs(lu.determinant()) > 0);
+        Vector values(k + 1);
+        for (int i = 0; i < k; ++i) values(i) = nb[i].v;
+        values(k) = 0;
+        if (!singular) dual = lu.solve(values);
     }
 };
 
@@ -434,13 +518,9 @@ bool KrigeWith(KrigeSystem& system, const std::vector<HardDatum>& nb, const Vari
         }
     if (!system.Same(nb, model)) system.Build(nb, model);
     if (system.singular) return false;
-    KrigeSystem::Vector& rhs = system.rhs;
-    rhs.resize(k + 1);
-    for (int i = 0; i < k; ++i) rhs(i) = model(std::hypot(nb[i].x - x, nb[i].y - y));
-    rhs(k) = 1;
-    const KrigeSystem::Vector w = system.lu.solve(rhs);
-    double v = 0;
-    for (int i = 0; i < k; ++i) v += w(i) * nb[i].v;
+    // The system is symmetric: w . values = rhs . A^-1 (values, 0).
+    double v = system.dual(k);
+    for (int i = 0; i < k; ++i) v += system.dual(i) * model(std::hypot(nb[i].x - x, nb[i].y - y));
     if (!std::isfinite(v)) return false;
     value = v;
     return true;
@@ -453,6 +533,131 @@ bool OrdinaryKrige(const std::vector<HardDatum>& neighbours, const Variogram& mo
     Canonical(nb);
     KrigeSystem system;
     return KrigeWith(system, nb, model, x, y, value);
+}
+
+namespace {
+
+constexpr int kAllDataLimit = 500;  // up to this many data, every estimate uses them all
+constexpr int kPlanSample = 400;
+constexpr int kGrowLimit = 3000;    // beyond this many data, neighbourhoods of 16    // data estimated when neighbourhood sizes are compared
+
+// The leave-one-out errors (estimate - datum) of kriging with every datum, from one inverse
+// of the system: with c = A^-1 (values, 0), datum i's error is -c_i / (A^-1)_ii.
+bool AllDataErrors(const std::vector<HardDatum>& data, const Variogram& model, std::vector<double>& errors) {
+    const int m = static_cast<int>(data.size());
+    if (m < 2) return false;
+    Eigen::MatrixXd A(m + 1, m + 1);
+    for (int i = 0; i < m; ++i) {
+        A(i, i) = 0;
+        for (int j = i + 1; j < m; ++j) A(i, j) = A(j, i) = model(std::hypot(data[i].x - data[j].x, data[i].y - data[j].y));
+        A(i, m) = A(m, i) = 1;
+    }
+    A(m, m) = 0;
+    const Eigen::PartialPivLU<Eigen::MatrixXd> lu(A);
+    if (!(std::fabs(lu.determinant()) > 0)) return false;
+    const Eigen::MatrixXd inv = lu.inverse();
+    Eigen::VectorXd values(m + 1);
+    for (int i = 0; i < m; ++i) values(i) = data[i].v;
+    values(m) = 0;
+    const Eigen::VectorXd c = inv * values;
+    errors.resize(m);
+    for (int i = 0; i < m; ++i) {
+        if (!(std::fabs(inv(i, i)) > 0)) return false;
+        errors[i] = -c(i) / inv(i, i);
+    }
+    return std::all_of(errors.begin(), errors.end(), [](double e) { return std::isfinite(e); });
+}
+
+// Leave-one-out errors of a local estimate from the k nearest other data, for the data
+// picked by `sample` (every datum when it is 1).
+template <class Estimate>
+bool LocalErrors(const std::vector<HardDatum>& data, int k, std::size_t every, Estimate estimate,
+                 std::vector<double>& errors) {
+    const PointGrid grid(data);
+    const std::size_t m = data.size();
+    errors.assign((m + every - 1) / every, 0.0);
+    return ForNodeBlocks(errors.size(), [&](std::size_t begin, std::size_t end) {
+        std::vector<std::pair<double, int>> near;
+        std::vector<HardDatum> nb;
+        for (std::size_t e = begin; e < end; ++e) {
+            const std::size_t i = e * every;
+            grid.Nearest(data[i].x, data[i].y, k + 1, near);
+            nb.clear();
+            for (const auto& [d2, d] : near)
+                if (static_cast<std::size_t>(d) != i && static_cast<int>(nb.size()) < k) nb.push_back(data[d]);
+            double v = 0;
+            if (nb.empty() || !estimate(nb, data[i].x, data[i].y, v)) return false;
+            errors[e] = v - data[i].v;
+        }
+        return true;
+    });
+}
+
+bool KrigeNearest(const std::vector<HardDatum>& nb, const Variogram& model, double x, double y, double& v) {
+    return OrdinaryKrige(nb, model, x, y, v);
+}
+
+double Rmse(const std::vector<double>& errors) {
+    double s = 0;
+    for (double e : errors) s += e * e;
+    return errors.empty() ? 0 : std::sqrt(s / static_cast<double>(errors.size()));
+}
+
+}  // namespace
+
+KrigingPlan PlanKriging(const std::vector<HardDatum>& data) {
+    KrigingPlan plan;
+    const std::vector<Variogram> models = FitVariogramFamilies(data);
+    plan.model = models.front();
+    const int m = static_cast<int>(data.size());
+    plan.allData = m <= kAllDataLimit;
+    plan.neighbours = plan.allData ? std::max(m, 1) : 16;
+    if (m < 3) return plan;
+    // The family (and beyond a few hundred data, the neighbourhood size) with the least
+    // leave-one-out error; a worse-fitting family only for a gain of more than 0.1 %, a larger
+    // neighbourhood only for more than 1 %.
+    const std::size_t every = std::max<std::size_t>(1, data.size() / kPlanSample);
+    // Beyond 32 the neighbour search and the systems cost more than the estimates gain; on
+    // fields of many thousand data the search along the network, whose cost grows with the
+    // square of the size, keeps to 16.
+    const int sizes[] = {16, 24, 32};
+    const std::size_t tried = m <= kGrowLimit ? std::size(sizes) : 1;
+    double best = HUGE_VAL;
+    for (const Variogram& model : models) {
+        for (int size : std::span(sizes, tried)) {
+            std::vector<double> errors;
+            const bool ok = plan.allData
+                                ? AllDataErrors(data, model, errors)
+                                : LocalErrors(data, size, every, [&](const std::vector<HardDatum>& nb, double x, double y,
+                                                                     double& v) { return KrigeNearest(nb, model, x, y, v); },
+                                              errors);
+            const double rmse = ok ? Rmse(errors) : HUGE_VAL;
+            if (rmse < (size > plan.neighbours && !plan.allData ? 0.99 : 0.999) * best) {
+                best = rmse;
+                plan.model = model;
+                if (!plan.allData) plan.neighbours = size;
+            }
+            if (plan.allData) break;
+        }
+    }
+    plan.crossValidatedRmse = best;
+    return plan;
+}
+
+std::string DescribePlan(const KrigingPlan& plan) {
+    char text[256];
+    std::snprintf(text, sizeof text, "克里金: %s模型, 块金 %.6g, 基台 %.6g, 变程 %.6g; 邻域: ", FamilyName(plan.model.family),
+                  plan.model.nugget, plan.model.sill, plan.model.range);
+    std::string s = text;
+    if (plan.allData)
+        s += "全部 " + std::to_string(plan.neighbours) + " 个数据";
+    else
+        s += "最近 " + std::to_string(plan.neighbours) + " 个数据";
+    if (std::isfinite(plan.crossValidatedRmse)) {
+        std::snprintf(text, sizeof text, "; 留一交叉验证均方根误差 %.6g", plan.crossValidatedRmse);
+        s += text;
+    }
+    return s;
 }
 
 namespace {
@@ -505,6 +710,55 @@ double ThinPlateSpline::operator()(double x, double y) const {
         s += m_w[i] * TpsKernel(dx * dx + dy * dy);
     }
     return s;
+}
+
+bool CrossValidate(const std::vector<HardDatum>& data, unsigned method, CrossValidation& out) {
+    out = {};
+    if (data.size() < 2) return false;
+    std::vector<double> errors;
+    bool ok = false;
+    switch (method) {
+        case kMethodInverseDistance:
+            ok = LocalErrors(data, kIdwNeighbours, 1, [](const std::vector<HardDatum>& nb, double x, double y, double& v) {
+                double sw = 0, sv = 0;
+                for (const HardDatum& d : nb) {
+                    const double d2 = (d.x - x) * (d.x - x) + (d.y - y) * (d.y - y);
+                    if (d2 <= 0) {
+                        v = d.v;
+                        return true;
+                    }
+                    sw += 1 / d2;
+                    sv += d.v / d2;
+                }
+                v = sv / sw;
+                return true;
+            }, errors);
+            break;
+        case kMethodKriging:
+            out.plan = PlanKriging(data);
+            ok = out.plan.allData
+                     ? AllDataErrors(data, out.plan.model, errors)
+                     : LocalErrors(data, out.plan.neighbours, 1, [&](const std::vector<HardDatum>& nb, double x, double y,
+                                                                     double& v) {
+                           return KrigeNearest(nb, out.plan.model, x, y, v);
+                       }, errors);
+            break;
+        case kMethodThinPlateSpline:
+            ok = LocalErrors(data, kLocalSplineNeighbours, 1, [](const std::vector<HardDatum>& nb, double x, double y,
+                                                                 double& v) {
+                ThinPlateSpline tps;
+                if (!tps.Fit(nb)) return false;
+                v = tps(x, y);
+                return std::isfinite(v);
+            }, errors);
+            break;
+        default: return false;  // discrete smooth interpolation needs a network
+    }
+    if (!ok) return false;
+    out.count = static_cast<int>(errors.size());
+    out.rmse = Rmse(errors);
+    out.meanError = std::accumulate(errors.begin(), errors.end(), 0.0) / static_cast<double>(errors.size());
+    return true;
 }
 
 namespace {
@@ -957,18 +1211,61 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
 
 namespace {
 
+// The connected parts of the network (per node, its part) and the data each part reaches
+// (attached to a corner of one of its triangles), in datum order.
+void ReachableData(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<HardDatum>& data,
+                   std::vector<int>& part, std::vector<std::vector<int>>& partData) {
+    const int n = static_cast<int>(nodes.size());
+    const NetGraph g = NetGraph::FromTriangles(nodes, triangles);
+    part.assign(n, -1);
+    int parts = 0;
+    std::vector<int> stack;
+    for (int s0 = 0; s0 < n; ++s0) {
+        if (part[s0] >= 0) continue;
+        part[s0] = parts;
+        stack.assign(1, s0);
+        while (!stack.empty()) {
+            const int v = stack.back();
+            stack.pop_back();
+            for (int e = g.first[v]; e < g.first[v + 1]; ++e)
+                if (part[g.adj[e]] < 0) part[g.adj[e]] = parts, stack.push_back(g.adj[e]);
+        }
+        ++parts;
+    }
+    const CornerData corners = AttachData(nodes, triangles, data);
+    std::vector<std::vector<char>> seen(parts);
+    partData.assign(parts, {});
+    for (int v = 0; v < n; ++v)
+        for (int a = corners.first[v]; a < corners.first[v + 1]; ++a) {
+            std::vector<char>& mark = seen[part[v]];
+            if (mark.empty()) mark.assign(data.size(), 0);
+            const int d = corners.at[a].first;
+            if (!mark[d]) mark[d] = 1, partData[part[v]].push_back(d);
+        }
+    for (std::vector<int>& list : partData) std::sort(list.begin(), list.end());
+}
+
 template <class Estimate>
 bool Interpolator::Local(int k, Estimate estimate, std::vector<double>& z) {
     const std::size_t n = m_nodes.size();
     PointGrid grid(m_data);
     NeighbourLabels near;
-    if (m_useFaults) NetworkNearest(m_nodes, m_triangles, m_data, k, near);
+    // Every datum wanted: a node's set is then all the data its part of the network reaches.
+    const bool everyDatum = k >= static_cast<int>(m_data.size());
+    std::vector<int> part;
+    std::vector<std::vector<int>> partData;
+    if (m_useFaults && everyDatum)
+        ReachableData(m_nodes, m_triangles, m_data, part, partData);
+    else if (m_useFaults)
+        NetworkNearest(m_nodes, m_triangles, m_data, k, near);
     const bool ok = ForNodeBlocks(n, [&](std::size_t begin, std::size_t end) {
         std::vector<HardDatum> nb;
         std::vector<std::pair<double, int>> straight;
         for (std::size_t v = begin; v < end; ++v) {
             nb.clear();
-            if (m_useFaults)
+            if (m_useFaults && everyDatum)
+                for (int d : partData[part[v]]) nb.push_back(m_data[d]);
+            else if (m_useFaults)
                 for (int i = 0; i < near.count[v]; ++i) nb.push_back(m_data[near.datum[v * k + i]]);
             if (nb.empty()) {
                 // Without faults, or a fault block without data (nothing reaches it along the
@@ -1037,13 +1334,15 @@ bool Interpolator::InverseDistance(std::vector<double>& z) {
 }
 
 bool Interpolator::Kriging(std::vector<double>& z) {
-    const Variogram model = FitVariogram(m_data);
+    const KrigingPlan plan = PlanKriging(m_data);
+    if (m_progress) m_progress->SetText(DescribePlan(plan));
+    const Variogram& model = plan.model;
     // One factored system per thread, reused while the neighbourhood stays the same.
     struct Scratch {
         KrigeSystem system;
         std::vector<HardDatum> sorted;
     };
-    return Local(kKrigeNeighbours, [&](const std::vector<HardDatum>& nb, double x, double y, double& out) {
+    return Local(plan.neighbours, [&](const std::vector<HardDatum>& nb, double x, double y, double& out) {
         thread_local Scratch scratch;
         scratch.sorted = nb;
         Canonical(scratch.sorted);

@@ -1,6 +1,8 @@
 #pragma once
 // The pieces of the interpolation on a network, exposed for tests and benches.
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,17 +75,60 @@ struct NeighbourLabels {
 void NetworkNearest(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<HardDatum>& data,
                     int k, NeighbourLabels& out);
 
-// Exponential model with a nugget: g(h) = nugget + sill * (1 - exp(-3h / range)) for h > 0, g(0) = 0.
+// A variogram model with a nugget; range is the practical range (the model reaches 95 % of
+// its sill there, or all of it for the spherical model). g(0) = 0.
+//   spherical:   nugget + sill * (1.5 t - 0.5 t^3), t = h / range (1 beyond)
+//   exponential: nugget + sill * (1 - exp(-3 h / range))
+//   Gaussian:    nugget + sill * (1 - exp(-3 (h / range)^2))
+enum class VariogramFamily { Exponential, Spherical, Gaussian };
 struct Variogram {
     double nugget = 0, sill = 1, range = 1;
+    VariogramFamily family = VariogramFamily::Exponential;
     double operator()(double h) const;
 };
+// The family's name as reports show it: "球状", "指数", "高斯".
+const char* FamilyName(VariogramFamily family);
 
-// Fitted to the experimental semivariogram of the data (15 lag classes up to half
-// the data's diagonal, all pairs or an even sample of 200000): for each range of a
-// log-spaced search, nugget and sill by least squares weighted with the pair counts
-// (both kept >= 0); the range with the least weighted error wins.
+// One lag class of the experimental semivariogram.
+struct VariogramLag {
+    double h = 0, gamma = 0, pairs = 0;  // mean distance, semivariance, pair count
+};
+// 15 classes of equal width up to a third of the data's diagonal (pairs farther apart say
+// little about the structure and are few); all pairs, or an even sample of 200000.
+std::vector<VariogramLag> ExperimentalVariogram(const std::vector<HardDatum>& data);
+
+// Fitted to the experimental semivariogram as a geostatistician would: each family
+// (spherical, exponential, Gaussian) by least squares weighted with pairs / h^2 (the near
+// lags, which decide the estimates, count most); for each range of a search, nugget and sill
+// by weighted linear least squares with both kept >= 0, the best range refined; the family
+// with the least weighted error wins.
 Variogram FitVariogram(const std::vector<HardDatum>& data);
+// Each family's fit, the best fitting first.
+std::vector<Variogram> FitVariogramFamilies(const std::vector<HardDatum>& data);
+
+// The kriging set-up chosen for some data: of the fitted families, the one leave-one-out
+// cross-validation prefers, and the neighbourhood: all data up to a few hundred points,
+// otherwise 16 to 32 nearest (16 beyond a few thousand data), as cross-validation on a
+// sample of about 400 data prefers.
+struct KrigingPlan {
+    Variogram model;
+    int neighbours = 16;
+    bool allData = false;
+    double crossValidatedRmse = HUGE_VAL;  // of the choice, on the data (or the sample) tried
+};
+KrigingPlan PlanKriging(const std::vector<HardDatum>& data);
+// The plan in the words the run reports.
+std::string DescribePlan(const KrigingPlan& plan);
+
+// Leave-one-out cross-validation of a method (a MeshlineMethod) on the data: each datum
+// estimated from the others, in a straight line (no network). Errors are estimate - datum.
+struct CrossValidation {
+    int count = 0;         // data estimated
+    double rmse = 0;       // root mean squared error
+    double meanError = 0;  // mean error (bias)
+    KrigingPlan plan;      // kriging's set-up, for kriging
+};
+bool CrossValidate(const std::vector<HardDatum>& data, unsigned method, CrossValidation& out);
 
 // Ordinary kriging at (x, y) from the given neighbours; false when the system is singular.
 bool OrdinaryKrige(const std::vector<HardDatum>& neighbours, const Variogram& model, double x, double y, double& value);

@@ -138,3 +138,34 @@ TEST_F(CliTest, ADialogShownForTheProjectListsItsTablesAndColumns) {
 }
 
 }  // namespace
+
+TEST(MeshlineTool, CrossValidatesEachMethodOnTheData) {
+    // A plane sampled on a grid, one point missing (FLT_MAX) and one given twice: 64 data are
+    // estimated; kriging's report names its neighbourhood; discrete smooth interpolation needs
+    // a network and says so; a bad method is a usage error.
+    TempFolder dir;
+    std::string points;
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+            points += "[" + std::to_string(i * 10) + "," + std::to_string(j * 10) + "," + std::to_string(2 * i + j) + "],";
+    points += "[0,0,3.4028234663852886e38],[10,0,2]";
+    TempFolder::Write(dir / "in.json", "{\"dataPoints\":[" + points + "]}");
+    auto run = [&](const std::string& args) {
+        const std::string command = "cd '" + dir.Path().string() + "' && '" ZELMAP_MESHLINE_BINARY "' " + args +
+                                    " > tool.out 2>&1";
+        const int raw = std::system(command.c_str());
+        return std::make_pair(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir / "tool.out"));
+    };
+    const auto [status, out] = run("--cross-validate in.json -o cv.json");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("inverse-distance   count 64 rmse"), std::string::npos) << out;
+    EXPECT_NE(out.find("kriging            count 64 rmse"), std::string::npos) << out;
+    EXPECT_NE(out.find("邻域: 全部 64 个数据"), std::string::npos) << out;
+    const std::string saved = ReadFile(dir / "cv.json");
+    EXPECT_NE(saved.find("\"crossValidation\""), std::string::npos);
+    EXPECT_NE(saved.find("\"meanError\""), std::string::npos);
+    const auto [smooth, why] = run("--cross-validate --method 4 in.json");
+    EXPECT_EQ(smooth, 1);
+    EXPECT_NE(why.find("cross-validates only"), std::string::npos) << why;
+    EXPECT_EQ(run("--cross-validate --method x in.json").first, 2);
+}

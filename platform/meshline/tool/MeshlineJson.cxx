@@ -1,6 +1,9 @@
 #include "platform/meshline/tool/MeshlineJson.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <map>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "platform/framework/JsonParse.h"
+#include "platform/meshline/Interpolation.h"
 #include "platform/meshline/Meshline.h"
 
 namespace {
@@ -24,7 +28,8 @@ public:
     void Start(int, int, const std::string&) override {}
     void Step(int) override {}
     void SetPos(int, const std::string&) override {}
-    void SetText(const std::string&) override {}
+    void SetText(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;  // what the library said of its run (kriging's model, ...)
 };
 
 // A whole number of the type's range; a fractional, huge or non-number value is refused
@@ -105,6 +110,7 @@ int Run(const json& in, json& out, double maxNodes) {
                                 {"index", progress.m_problemIndexes[k]},
                                 {"text", k < progress.m_problemTexts.size() ? progress.m_problemTexts[k] : ""}});
         out["problems"] = problems;
+        out["reports"] = progress.texts;
         return ok ? 0 : 1;
     };
     if (!in.is_object()) throw BadInput("the input is not an object");
@@ -184,9 +190,81 @@ int Run(const json& in, json& out, double maxNodes) {
     return finish(true, "");
 }
 
-}  // namespace
 
-int RunMeshlineJson(const std::string& input, std::string& output, std::string& error, double maxNodes) {
+const char* MethodName(unsigned method) {
+    switch (method) {
+        case kMethodInverseDistance: return "inverse-distance";
+        case kMethodKriging: return "kriging";
+        case kMethodThinPlateSpline: return "thin-plate-spline";
+        case kMethodDiscreteSmooth: return "discrete-smooth";
+        default: return "unknown";
+    }
+}
+
+// The hard data as the interpolation takes them: missing values (FLT_MAX, not finite) left
+// out, points at one place merged into their mean.
+std::vector<meshline::HardDatum> UsableData(const std::vector<MlPoint>& points) {
+    std::map<std::pair<double, double>, std::pair<double, int>> at;
+    std::vector<std::pair<double, double>> order;
+    for (const MlPoint& p : points) {
+        if (p.size() < 3 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) || p[2] == FLT_MAX)
+            continue;
+        auto [it, fresh] = at.try_emplace({p[0], p[1]}, 0.0, 0);
+        if (fresh) order.push_back(it->first);
+        it->second.first += p[2];
+        it->second.second += 1;
+    }
+    std::vector<meshline::HardDatum> data;
+    for (const auto& xy : order) {
+        const auto& [sum, count] = at[xy];
+        data.push_back({xy.first, xy.second, sum / count});
+    }
+    return data;
+}
+
+int CrossValidateRun(const json& in, int method, json& out, std::string& printed) {
+    if (!in.is_object()) throw BadInput("the input is not an object");
+    const char* member = in.contains("hardData") ? "hardData" : "dataPoints";
+    if (!in.contains(member)) throw BadInput("cross-validation needs \"hardData\" or \"dataPoints\"");
+    const std::vector<meshline::HardDatum> data = UsableData(ReadLine(in[member], member));
+    if (method < 0 && in.contains("method")) method = Whole<int>(in["method"], "method");
+    std::vector<unsigned> methods;
+    if (method >= 0)
+        methods.push_back(static_cast<unsigned>(method));
+    else
+        methods = {kMethodInverseDistance, kMethodKriging, kMethodThinPlateSpline};
+    json results = json::array();
+    int rc = 0;
+    char line[256];
+    for (unsigned m : methods) {
+        meshline::CrossValidation cv;
+        if (!meshline::CrossValidate(data, m, cv)) {
+            printed += std::string(MethodName(m)) +
+                       (m == kMethodKriging || m == kMethodInverseDistance || m == kMethodThinPlateSpline
+                            ? ": too few usable data or a singular system\n"
+                            : ": cross-validates only inverse distance (0), kriging (2) and thin-plate spline (3)\n");
+            rc = 1;
+            continue;
+        }
+        json r = {{"method", m}, {"name", MethodName(m)}, {"count", cv.count}, {"rmse", cv.rmse},
+                  {"meanError", cv.meanError}};
+        std::snprintf(line, sizeof line, "%-18s count %d rmse %.6g mean error %.6g\n", MethodName(m), cv.count, cv.rmse,
+                      cv.meanError);
+        printed += line;
+        if (m == kMethodKriging) {
+            r["kriging"] = meshline::DescribePlan(cv.plan);
+            printed += "  " + meshline::DescribePlan(cv.plan) + "\n";
+        }
+        results.push_back(r);
+    }
+    out["ok"] = rc == 0;
+    out["crossValidation"] = results;
+    return rc;
+}
+
+// Parses, runs `body` and writes the output, turning every input fault into status 2.
+template <class Body>
+int RunJson(const std::string& input, std::string& output, std::string& error, Body body) {
     json in;
     jsonparse::Failure failure;
     if (!jsonparse::Parse(input, in, failure)) {
@@ -196,7 +274,7 @@ int RunMeshlineJson(const std::string& input, std::string& output, std::string& 
     json out;
     int rc = 0;
     try {
-        rc = Run(in, out, maxNodes);
+        rc = body(in, out);
     } catch (const BadInput& e) {
         error = e.what();
         return 2;
@@ -213,3 +291,15 @@ int RunMeshlineJson(const std::string& input, std::string& output, std::string& 
     }
     return rc;
 }
+
+}  // namespace
+
+int CrossValidateMeshlineJson(const std::string& input, int method, std::string& output, std::string& printed,
+                              std::string& error) {
+    return RunJson(input, output, error, [&](const json& in, json& out) { return CrossValidateRun(in, method, out, printed); });
+}
+
+int RunMeshlineJson(const std::string& input, std::string& output, std::string& error, double maxNodes) {
+    return RunJson(input, output, error, [&](const json& in, json& out) { return Run(in, out, maxNodes); });
+}
+

@@ -11,3 +11,10 @@
 constexpr double kMeshlineJsonMaxNodes = 4.0e6;
 int RunMeshlineJson(const std::string& input, std::string& output, std::string& error,
                     double maxNodes = kMeshlineJsonMaxNodes);
+
+// Leave-one-out cross-validation of a method (0, 2 or 3; -1: "method" of the input, else all
+// three) on the input's "hardData" (or "dataPoints"): `printed` gets one line per method,
+// "METHOD count N rmse R mean error E" (and kriging's plan), `output` the JSON results.
+// Status as RunMeshlineJson; 1 when a method could not be cross-validated.
+int CrossValidateMeshlineJson(const std::string& input, int method, std::string& output, std::string& printed,
+                              std::string& error);

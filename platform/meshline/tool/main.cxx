@@ -1,4 +1,5 @@
 // zelmap-meshline [INPUT.json|-] [-o OUTPUT.json]
+// zelmap-meshline --cross-validate [--method N] [INPUT.json|-] [-o OUTPUT.json]
 //
 // Runs the three library calls on one region described in JSON and writes what
 // they return as JSON. Input members (all optional, used when present):
@@ -11,10 +12,16 @@
 //       "useFaults", "smoothFactor", "smoothCount": values for the nodes;
 //   "levels" [...] and "contourStep": contour lines and fill rings.
 // Output: "ok", "stage" (the call that failed), "nodes", "triangles", "points",
-// "lines", "lineValues", "rings", "ringValues", "problems" [{code, index, text}].
-#include <fstream>
+// "lines", "lineValues", "rings", "ringValues", "problems" [{code, index, text}],
+// "reports" (what the library said of its run, such as kriging's model and neighbourhood).
+//
+// --cross-validate: leave-one-out cross-validation on the hard data (or the data points) of
+// the method given ("method" or --method; all three straight-line methods when none): each
+// datum estimated from the others. Prints one line per method, "METHOD count N rmse R mean
+// error E", and writes {"crossValidation": [{method, count, rmse, meanError, kriging}]}
+// to -o when given.
+#include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -24,7 +31,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: zelmap-meshline [INPUT.json|-] [-o OUTPUT.json]\n";
+    std::cerr << "usage: zelmap-meshline [INPUT.json|-] [-o OUTPUT.json]\n"
+                 "       zelmap-meshline --cross-validate [--method N] [INPUT.json|-] [-o OUTPUT.json]\n";
     return 2;
 }
 
@@ -32,10 +40,18 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string input = "-", output;
+    bool crossValidate = false;
+    int method = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-o" && i + 1 < argc) output = argv[++i];
-        else if (a == "-h" || a == "--help") return Usage();
+        else if (a == "--cross-validate") crossValidate = true;
+        else if (a == "--method" && i + 1 < argc) {
+            char* end = nullptr;
+            const long m = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end || m < 0 || m > 4) return Usage();
+            method = static_cast<int>(m);
+        } else if (a == "-h" || a == "--help") return Usage();
         else if (input == "-") input = a;
         else return Usage();
     }
@@ -48,14 +64,16 @@ int main(int argc, char** argv) {
         std::cerr << "zelmap-meshline: " << error << "\n";
         return 2;
     }
-    std::string result;
-    const int rc = RunMeshlineJson(text, result, error);
+    std::string result, printed;
+    const int rc = crossValidate ? CrossValidateMeshlineJson(text, method, result, printed, error)
+                                 : RunMeshlineJson(text, result, error);
     if (rc == 2) {  // input unusable: nothing was run
         std::cerr << "zelmap-meshline: " << (input == "-" ? std::string("stdin") : input) << ": " << error << "\n";
         return rc;
     }
+    std::cout << printed;
     if (output.empty()) {
-        std::cout << result << "\n";
+        if (!crossValidate) std::cout << result << "\n";
         return rc;
     }
     if (!WriteFileAtomically(output, result + "\n", error)) {
