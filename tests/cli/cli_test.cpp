@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(CliTest, ARecordedRunReplaysToTheSameFilesAndAnEditedLineChangesTheMap) {
-    for (const std::string command : {"contour", "facies", "sand", "multi-sand", "net"}) {
+    for (const std::string command : {"contour", "zoning", "facies", "sand", "multi-sand", "net"}) {
         SCOPED_TRACE(command);
         Restore();
         const std::string file = "answers-" + command + ".txt";
