@@ -85,8 +85,7 @@ ZELMAP_COMMAND({"virtual-wells",
 
 ZELMAP_COMMAND({"show-option", "set the circle radius of the virtual wells (dialog 6511) and save the options", 42,
                 [](CLI::App& command, GlobalOptions& global) {
-                    command.add_option("--answers", global.answers, "answers file for the dialog")
-                        ->check(CLI::ExistingFile);
+                    AddDialogOptions(command, global);
                     return std::function<int()>([] {
                         if (!CScatteredData::ShowOption()) {
                             std::cerr << "zelmap: the display settings were cancelled\n";
