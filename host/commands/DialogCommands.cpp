@@ -29,7 +29,7 @@ const std::map<int, std::vector<std::string>>& CommandsShowing() {
         {res::IDD_TRACE_SAND_STYLES, {"multi-sand"}},
         {res::IDD_TRANS_MULTI_SAND, {"multi-sand"}},
         {res::IDD_MULTI_CONTOUR, {"batch"}},
-        {res::IDD_TRACE_FACIES, {"facies"}},
+        {res::IDD_TRACE_FACIES, {"facies-setup", "facies"}},
         {res::IDD_TRACE_CONTOUR, {"zoning"}},
         {res::IDD_VIRTUAL_WELL_DISPLAY, {"show-option"}},
         {res::IDD_CONTOUR_SETTINGS, {"contour"}},

@@ -53,6 +53,32 @@ ZELMAP_COMMAND({"facies", "ask the facies map settings, draw the facies map of a
                     });
                 }});
 
+ZELMAP_COMMAND({"facies-setup", "ask the facies map settings (dialog 6509) and remember them, drawing nothing", 39,
+                [](CLI::App& command, GlobalOptions& global) {
+                    auto args = std::make_shared<FaciesArgs>();
+                    AddProjectOptions(command, args->project, global, false);
+                    AddStratumOption(command, *args);
+                    return std::function<int()>([args] {
+                        Project project = OpenProjectOf(args->project);
+                        CScatteredData data;
+                        data.SetMapFile(project.map.get());
+                        data.SetWellDataManager(CWellDataManager::Instance());
+                        if (!args->stratum.empty()) data.SetStratum(0, args->stratum.c_str());
+                        if (!data.SetupTraceFacies()) {
+                            std::cerr << "zelmap: the facies map settings were cancelled\n";
+                            return 1;
+                        }
+                        if (!SaveLibraryOption()) {
+                            std::cerr << "zelmap: the options were not saved: "
+                                      << CScatteredData::m_option.GetLastError() << "\n";
+                            return 1;
+                        }
+                        std::cout << "facies map settings remembered: " << CScatteredData::m_option.strTraceFaciesDataName
+                                  << "\n";
+                        return 0;
+                    });
+                }});
+
 ZELMAP_COMMAND({"virtual-wells",
                 "draw the facies map, then add, move or delete virtual wells by a script of mouse events in map "
                 "coordinates (press/move/release/rpress/choose/command/zoom/list) and save the map",
