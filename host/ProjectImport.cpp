@@ -299,7 +299,10 @@ void AddStraight(CQWLayer& layer, CQWObjectPolyline* line) {
 }  // namespace
 
 std::vector<ImportedLine> ReadOutlines(const std::filesystem::path& file, OutlineKind kind) {
-    const std::string text = ReadWhole(file);
+    return ParseOutlines(ReadWhole(file), file, kind);
+}
+
+std::vector<ImportedLine> ParseOutlines(const std::string& text, const std::filesystem::path& file, OutlineKind kind) {
     std::vector<ImportedLine> lines = IsGeoJson(file) ? ReadGeoJson(file, text, kind) : ReadCsv(file, text, kind);
     CheckLines(file, lines, kind);
     return lines;

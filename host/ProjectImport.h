@@ -33,6 +33,9 @@ enum class OutlineKind {
 // distinct points or one that crosses itself, a hole outside its ring, a line of fewer than
 // two distinct points, no outline at all.
 std::vector<ImportedLine> ReadOutlines(const std::filesystem::path& file, OutlineKind kind);
+// The same from the file's text already read; `file` names it in messages and its extension
+// chooses the format.
+std::vector<ImportedLine> ParseOutlines(const std::string& text, const std::filesystem::path& file, OutlineKind kind);
 
 struct NewProjectRequest {
     std::filesystem::path mapPath;     // NAME.map to write
