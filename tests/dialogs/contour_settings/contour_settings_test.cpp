@@ -17,6 +17,7 @@
 #include "platform/welldb/WellDatabaseWriter.h"
 #include "resources/DialogTemplates.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/SourceListsDatabase.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -75,20 +76,7 @@ protected:
         CWellDataManager::ResetInstance();
         CGeneralDataManager::ResetInstance();
         res::InstallDialogTemplates();
-        // A stratum table whose names include one the lists leave out, so that list position
-        // and stratum number differ after it.
-        const std::string db = (work / "wells.db").string();
-        {
-            CWellDatabaseWriter w(db);
-            w.DefineColumn("井位数据", "poro", "孔隙度", COLUMN_TYPE_NUMBER);
-            w.DefineColumn("一级分层界限数据", "sand", "砂厚", COLUMN_TYPE_NUMBER);
-            w.AddStratumName(0, "S1");
-            w.AddStratumName(0, "Fault");
-            w.AddStratumName(0, "S3");
-            w.AddWell("W1", 0, 0);
-            w.Commit();
-        }
-        CWellDataManager::Instance()->Open(db);
+        zeltest::OpenSourceListsDatabase(work / "wells.db");
         config = CContourConfig::Instance();
     }
     void TearDown() override {

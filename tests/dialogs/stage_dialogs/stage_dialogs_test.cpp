@@ -17,6 +17,7 @@
 #include "resources/DialogTemplates.h"
 #include "tests/support/ProcessStores.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/SourceListsDatabase.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -64,18 +65,7 @@ CONTOURSTEPVALUE Step(double value, COLORREF fill, BYTE fillFlag) {
 class StageDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string db = (work / "wells.db").string();
-        {
-            CWellDatabaseWriter w(db);
-            w.DefineColumn("井位数据", "poro", "孔隙度", COLUMN_TYPE_NUMBER);
-            w.DefineColumn("一级分层界限数据", "sand", "砂厚", COLUMN_TYPE_NUMBER);
-            w.AddStratumName(0, "S1");
-            w.AddStratumName(0, "Fault");
-            w.AddStratumName(0, "S3");
-            w.AddWell("W1", 0, 0);
-            w.Commit();
-        }
-        CWellDataManager::Instance()->Open(db);
+        zeltest::OpenSourceListsDatabase(work / "wells.db");
         config = CContourConfig::Instance();
         config->strCurFieldA = "井位数据.poro";
         config->iCurUnitA = -1;
