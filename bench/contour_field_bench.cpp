@@ -4,6 +4,8 @@
 // Peak memory of a size is best read from `/usr/bin/time -v` on a filter of that size alone.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFlags.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -85,11 +87,10 @@ void BM_ContourMap(benchmark::State& state) {
 BENCHMARK(BM_ContourMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    bool big = false;
+    const bool big = TakeFlag(argc, argv, "--big");
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--big") == 0) big = true;
-        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) MeshlineThreads() = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) MeshlineThreads() = std::atoi(argv[++i]);
         else argv[kept++] = argv[i];
     }
     argc = kept;

@@ -4,6 +4,8 @@
 // Default sizes stop at 1e5 nodes; `--big` adds the 1e6-node lattice.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFlags.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -168,13 +170,7 @@ void BM_LibraryWholeMap(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool big = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--big") == 0) big = true;
-        else argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const bool big = TakeFlag(argc, argv, "--big");
     const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
         {"BM_OwnNetwork", BM_OwnNetwork},     {"BM_OwnInterpolate", BM_OwnInterpolate},
         {"BM_OwnContour21", BM_OwnContour21}, {"BM_OwnWholeMap", BM_OwnWholeMap},

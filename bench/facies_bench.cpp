@@ -3,6 +3,8 @@
 // whose re-trace redraws the map. A re-trace should cost no more than a fresh run.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFlags.h"
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -109,13 +111,7 @@ void BM_FaciesDrag(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool big = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--big") == 0) big = true;
-        else argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const bool big = TakeFlag(argc, argv, "--big");
     for (auto* b : {benchmark::RegisterBenchmark("BM_FaciesMap", BM_FaciesMap),
                     benchmark::RegisterBenchmark("BM_FaciesDrag", BM_FaciesDrag)}) {
         b->Arg(1000)->Arg(10000);

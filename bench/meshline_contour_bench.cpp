@@ -2,6 +2,8 @@
 // Default sizes are short; `--big` adds the 2e6-triangle network (side 1000).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFlags.h"
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -102,13 +104,7 @@ void BM_BandTracerFlat(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool big = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--big") == 0) big = true;
-        else argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const bool big = TakeFlag(argc, argv, "--big");
     auto* full = benchmark::RegisterBenchmark("BM_OvGenerateAndFillContour", BM_OvGenerateAndFillContour);
     auto* flat = benchmark::RegisterBenchmark("BM_BandTracerFlat", BM_BandTracerFlat);
     for (auto* b : {full, flat}) {

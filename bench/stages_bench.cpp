@@ -3,6 +3,8 @@
 // Default sizes are short; `--big` adds the 2e6-triangle view and the 1e6-point stages.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFlags.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -145,13 +147,7 @@ void BM_WholeContourMap(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool big = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--big") == 0) big = true;
-        else argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const bool big = TakeFlag(argc, argv, "--big");
     auto* draw = benchmark::RegisterBenchmark("BM_DrawOvmeshSvg", BM_DrawOvmeshSvg);
     draw->ArgName("side")->Arg(224)->Arg(500)->Unit(benchmark::kMillisecond);
     if (big) draw->Arg(1000);
