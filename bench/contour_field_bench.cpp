@@ -1,6 +1,8 @@
 // The whole contour map (network, kriging with faults, lines and fills) on synthetic fields of
 // 1e3 to 1e4 wells at the demo's rules (grid step a fifth of the mean well spacing); `--big`
 // adds 1e5 wells. Each size is one project written once; the map is drawn once per iteration.
+// net_s, interp_s and contour_s are the seconds inside the library's three calls; the rest of
+// the run is the host's (reading the data, handing the network over, writing the map).
 // Peak memory of a size is best read from `/usr/bin/time -v` on a filter of that size alone.
 #include <benchmark/benchmark.h>
 
@@ -70,6 +72,7 @@ void BM_ContourMap(benchmark::State& state) {
         state.SkipWithError(message.c_str());
         return;
     }
+    MeshlineStageClock() = {};
     for (auto _ : state) {
         const host::ContourRunResult result = host::RunContourMap(*f.project.map);
         if (!result.done) {
@@ -78,6 +81,11 @@ void BM_ContourMap(benchmark::State& state) {
         }
         quiet.str({});
     }
+    const MeshlineStageSeconds& clock = MeshlineStageClock();
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["net_s"] = clock.network / runs;
+    state.counters["interp_s"] = clock.interpolation / runs;
+    state.counters["contour_s"] = clock.contour / runs;
     state.counters["wells"] = f.wells;
     state.counters["grid_step"] = CContourConfig::Instance()->dGridStep;
 }

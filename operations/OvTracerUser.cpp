@@ -272,14 +272,12 @@ int COvTracerUser::InterpolateWork() {
         const std::vector<int> noFlags;
         const std::vector<MlPoint> noData;
         for (int r = 0; r < regions; ++r) {
-            std::vector<MlPoint> nodes;
-            MlIndexLists lists, triangles;
-            {
-                auto lock = network->LockContent();
-                nodes = network->GetNodes(r);
-                lists = network->GetNodeIndexLists(r);
-                triangles = network->GetTriangles(r);
-            }
+            // The network is the adapter's own (or the whole run's), which only this worker
+            // writes while it runs: the library reads it in place, and the values are written
+            // under the lock at the end, for the views that draw it meanwhile.
+            const std::vector<MlPoint>& nodes = network->GetNodes(r);
+            const MlIndexLists& lists = network->GetNodeIndexLists(r);
+            const MlIndexLists& triangles = network->GetTriangles(r);
             const auto& flags = adapter->GetFixedFlags();
             const auto& hard = adapter->GetHardData();
             std::vector<double> values;
@@ -328,14 +326,10 @@ int COvTracerUser::TraceAndFillWork() {
                 regions = network->GetRegionCount();
             }
             for (int r = 0; r < regions; ++r) {
-                std::vector<MlPoint> nodes;
-                MlIndexLists lists, triangles;
-                {
-                    auto lock = network->LockContent();
-                    nodes = network->GetNodes(r);
-                    lists = network->GetNodeIndexLists(r);
-                    triangles = network->GetTriangles(r);
-                }
+                // Read in place: only this worker writes the network while it runs.
+                const std::vector<MlPoint>& nodes = network->GetNodes(r);
+                const MlIndexLists& lists = network->GetNodeIndexLists(r);
+                const MlIndexLists& triangles = network->GetTriangles(r);
                 REGIONCONTOURS out;
                 last = m_calls.generateAndFillContour(nodes, lists, triangles, adapter->GetContourValues(),
                                                       para.dGridStep / 10.0, out.points, out.lines, out.lineValues,
@@ -396,12 +390,14 @@ int COvTracerUser::RunWholeStages() {
     adapter->MarkFixedNodes(&local, m_controlLayer);
     if (InterpolateWork() != 2) return 1;
     {
+        // Handed over, not copied: the interpolated network becomes the adapter's, and the
+        // lines are traced from it there.
         auto lock = given->LockContent();
-        local.CopyTo(given);
+        given->TakeFrom(local);
     }
+    m_pNetwork = given;
     if (para.bSaveProp)
-        RegisterGrid(CGeneralDataManager::Instance()->GetPropDataManager(), local, para.strPropName);
+        RegisterGrid(CGeneralDataManager::Instance()->GetPropDataManager(), *given, para.strPropName);
     const int traced = TraceAndFillWork();
-    local.Clear();
     return traced == 2 ? 2 : 1;
 }

@@ -38,6 +38,19 @@ void CTriangleGrid::CopyTo(CTriangleGrid* target) const {
     target->m_maxValue = m_maxValue;
 }
 
+void CTriangleGrid::TakeFrom(CTriangleGrid& source) {
+    if (&source == this) return;
+    m_name = std::move(source.m_name);
+    m_boundaries = std::move(source.m_boundaries);
+    m_nodes = std::move(source.m_nodes);
+    m_indexLists = std::move(source.m_indexLists);
+    m_triangles = std::move(source.m_triangles);
+    m_reverseFaults = std::move(source.m_reverseFaults);
+    m_minValue = source.m_minValue;
+    m_maxValue = source.m_maxValue;
+    source.Clear();
+}
+
 int CTriangleGrid::AddRegion(std::vector<GRIDPOINT> nodes, std::vector<GRIDINDEXLIST> indexLists,
                              std::vector<GRIDINDEXLIST> triangles) {
     m_nodes.push_back(std::move(nodes));

@@ -34,6 +34,8 @@ public:
     void Clear();
     // The target gets this grid's network, values and name; its manager stays its own.
     void CopyTo(CTriangleGrid* target) const;
+    // The same as CopyTo from `source`, by moving: `source` is left empty. Neither lock is taken.
+    void TakeFrom(CTriangleGrid& source);
 
     // Regions.
     int GetRegionCount() const { return static_cast<int>(m_nodes.size()); }

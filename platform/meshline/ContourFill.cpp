@@ -6,6 +6,7 @@
 
 #include "platform/meshline/ContourBands.h"
 #include "platform/meshline/Meshline.h"
+#include "platform/meshline/StageTimer.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int OvGenerateAndFillContour(const std::vector<MlPoint>& nodes, const MlIndexLis
                              double /*step*/, std::vector<MlPoint>& points, std::vector<std::vector<int>>& lines,
                              std::vector<double>& lineValues, std::vector<std::vector<int>>& fillRings,
                              std::vector<double>& fillValues) {
+    const meshline::StageTimer timer(&MeshlineStageSeconds::contour);
     points.clear();
     lines.clear();
     lineValues.clear();

@@ -5,6 +5,7 @@
 // there), so neighbourhoods and distances taken along the links never reach across.
 // Without it, the copies of a split node act as one node.
 #include "platform/meshline/Interpolation.h"
+#include "platform/meshline/StageTimer.h"
 
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
@@ -99,6 +100,10 @@ void GridShape(const Box& b, std::size_t items, double perCell, double& cell, in
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
+// Plain square root of the sum: the coordinates are checked finite and far from overflow, and
+// hypot's care costs several times as much in the inner loops.
+inline double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 }  // namespace
 
 PointGrid::PointGrid(const std::vector<HardDatum>& data) : m_data(data) {
@@ -113,16 +118,19 @@ PointGrid::PointGrid(const std::vector<HardDatum>& data) : m_data(data) {
     }
 }
 
-// Splits [begin, end) at the median of its wider side; small ranges stay leaves.
+// Splits [begin, end) at the median of its wider side; small ranges stay leaves. Every node
+// keeps the box of its points, so a search skips a subtree by its true distance (a bound by
+// the split line alone lets a query far from the data walk most of the tree).
 int PointGrid::Build(int begin, int end, int depth) {
     const int id = static_cast<int>(m_nodes.size());
-    m_nodes.push_back({begin, end, -1, -1, 0, 0.0});
-    if (end - begin <= kLeafSize || depth > 60) return id;
+    m_nodes.push_back({begin, end, -1, -1, 0, 0.0, HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL});
     double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
     for (int e = begin; e < end; ++e) {
         const HardDatum& d = m_data[m_items[e]];
         x0 = std::min(x0, d.x), x1 = std::max(x1, d.x), y0 = std::min(y0, d.y), y1 = std::max(y1, d.y);
     }
+    m_nodes[id].x0 = x0, m_nodes[id].x1 = x1, m_nodes[id].y0 = y0, m_nodes[id].y1 = y1;
+    if (end - begin <= kLeafSize || depth > 60) return id;
     const int axis = (x1 - x0 >= y1 - y0) ? 0 : 1;
     const int mid = begin + (end - begin) / 2;
     auto coord = [&](int i) { return axis == 0 ? m_data[i].x : m_data[i].y; };
@@ -137,9 +145,18 @@ int PointGrid::Build(int begin, int end, int depth) {
     return id;
 }
 
+double PointGrid::BoxDistance2(const Node& n, double x, double y) {
+    const double dx = x < n.x0 ? n.x0 - x : (x > n.x1 ? x - n.x1 : 0.0);
+    const double dy = y < n.y0 ? n.y0 - y : (y > n.y1 ? y - n.y1 : 0.0);
+    return dx * dx + dy * dy;
+}
+
 void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double, int>>& out) const {
     out.clear();
     if (m_data.empty() || k <= 0) return;
+    // Equal distances are ordered by datum index, so the answer is one set wherever the tree
+    // happens to meet the data.
+    auto before = [](double da, int ia, double db, int ib) { return da < db || (da == db && ia < ib); };
     // A short sorted array beats a heap for a dozen neighbours; many more are taken by a
     // partial sort of them all.
     constexpr int kMaxK = 64;
@@ -160,36 +177,41 @@ void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double,
     double worst = HUGE_VAL;
     struct Pending {
         int node;
-        double bound;  // squared distance to the node's side of its parent's split
+        double bound;  // squared distance to the node's box
     };
     Pending stack[128];
     int top = 0;
-    stack[top++] = {0, 0.0};
+    stack[top++] = {0, BoxDistance2(m_nodes[0], x, y)};
     while (top > 0) {
         const Pending p = stack[--top];
-        if (p.bound >= worst) continue;
+        if (p.bound > worst) continue;
         const Node& n = m_nodes[p.node];
         if (n.left < 0) {
             for (int e = n.begin; e < n.end; ++e) {
                 const double dx = m_xy[2 * e] - x, dy = m_xy[2 * e + 1] - y, d = dx * dx + dy * dy;
-                if (d >= worst) continue;
+                const int id = m_items[e];
+                if (found == k && !before(d, id, dist[k - 1], item[k - 1])) continue;
                 int at = found < k ? found++ : k - 1;
-                while (at > 0 && dist[at - 1] > d) {
+                while (at > 0 && before(d, id, dist[at - 1], item[at - 1])) {
                     dist[at] = dist[at - 1];
                     item[at] = item[at - 1];
                     --at;
                 }
                 dist[at] = d;
-                item[at] = m_items[e];
+                item[at] = id;
                 if (found == k) worst = dist[k - 1];
             }
             continue;
         }
-        const double diff = (n.axis == 0 ? x : y) - n.split;
-        const int nearSide = diff < 0 ? n.left : n.right, farSide = diff < 0 ? n.right : n.left;
-        // Far side first on the stack, so the near side is searched first.
-        stack[top++] = {farSide, std::max(p.bound, diff * diff)};
-        stack[top++] = {nearSide, p.bound};
+        const double bl = BoxDistance2(m_nodes[n.left], x, y), br = BoxDistance2(m_nodes[n.right], x, y);
+        // The farther child first on the stack, so the nearer one is searched first.
+        if (bl <= br) {
+            if (br <= worst) stack[top++] = {n.right, br};
+            if (bl <= worst) stack[top++] = {n.left, bl};
+        } else {
+            if (bl <= worst) stack[top++] = {n.left, bl};
+            if (br <= worst) stack[top++] = {n.right, br};
+        }
     }
     out.resize(found);
     for (int i = 0; i < found; ++i) out[i] = {dist[i], item[i]};
@@ -237,7 +259,7 @@ NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlInde
     for (int v = 0; v < n; ++v)
         for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
             const MlPoint &p = nodes[member[v]], &q = nodes[member[g.adj[e]]];
-            g.length[e] = std::hypot(p[0] - q[0], p[1] - q[1]);
+            g.length[e] = Distance(p[0] - q[0], p[1] - q[1]);
         }
     return g;
 }
@@ -473,7 +495,8 @@ struct KrigeSystem {
     bool singular = true;
 
     bool Same(const std::vector<HardDatum>& nb, const Variogram& m) const {
-        if (nb.size() != data.size() || m.nugget != model.nugget || m.sill != model.sill || m.range != model.range)
+        if (nb.size() != data.size() || m.nugget != model.nugget || m.sill != model.sill || m.range != model.range ||
+            m.family != model.family)
             return false;
         for (std::size_t i = 0; i < nb.size(); ++i)
             if (nb[i].x != data[i].x || nb[i].y != data[i].y || nb[i].v != data[i].v) return false;
@@ -486,7 +509,7 @@ struct KrigeSystem {
         A.resize(k + 1, k + 1);
         for (int i = 0; i < k; ++i) {
             A(i, i) = model(0.0);
-            for (int j = i + 1; j < k; ++j) A(i, j) = A(j, i) = model(std::hypot(nb[i].x - nb[j].x, nb[i].y - nb[j].y));
+            for (int j = i + 1; j < k; ++j) A(i, j) = A(j, i) = model(Distance(nb[i].x - nb[j].x, nb[i].y - nb[j].y));
             A(i, k) = A(k, i) = 1;
         }
         A(k, k) = 0;
@@ -497,6 +520,28 @@ struct KrigeSystem {
         values(k) = 0;
         if (!singular) dual = lu.solve(values);
     }
+};
+
+// Recent systems by a hash of their neighbourhood: along a row of nodes the sets repeat those
+// of the row before, long after the last node that had them.
+class KrigeCache {
+public:
+    KrigeSystem& For(const std::vector<HardDatum>& nb) {
+        if (m_slots.empty()) m_slots.resize(kSlots);
+        uint64_t h = 1469598103934665603ull;
+        for (const HardDatum& d : nb) {
+            uint64_t bits[2];
+            std::memcpy(&bits[0], &d.x, sizeof(double));
+            std::memcpy(&bits[1], &d.y, sizeof(double));
+            h = (h ^ bits[0]) * 1099511628211ull;
+            h = (h ^ bits[1]) * 1099511628211ull;
+        }
+        return m_slots[(h ^ (h >> 29)) % kSlots];
+    }
+
+private:
+    static constexpr std::size_t kSlots = 1024;
+    std::vector<KrigeSystem> m_slots;
 };
 
 // The neighbourhood in one order whatever the order it was found in, so that the same set
@@ -520,7 +565,7 @@ bool KrigeWith(KrigeSystem& system, const std::vector<HardDatum>& nb, const Vari
     if (system.singular) return false;
     // The system is symmetric: w . values = rhs . A^-1 (values, 0).
     double v = system.dual(k);
-    for (int i = 0; i < k; ++i) v += system.dual(i) * model(std::hypot(nb[i].x - x, nb[i].y - y));
+    for (int i = 0; i < k; ++i) v += system.dual(i) * model(Distance(nb[i].x - x, nb[i].y - y));
     if (!std::isfinite(v)) return false;
     value = v;
     return true;
@@ -875,7 +920,7 @@ CornerData AttachData(const std::vector<MlPoint>& nodes, const MlIndexLists& tri
         if (t < 0) continue;  // outside the region: no path along the network
         for (int i = 0; i < 3; ++i) {
             const int v = static_cast<int>(triangles[t][3 * i]);
-            links.emplace_back(v, static_cast<int>(d), std::hypot(nodes[v][0] - data[d].x, nodes[v][1] - data[d].y));
+            links.emplace_back(v, static_cast<int>(d), Distance(nodes[v][0] - data[d].x, nodes[v][1] - data[d].y));
         }
     }
     for (const auto& [v, d, step] : links) ++c.first[v + 1];
@@ -953,29 +998,36 @@ private:
     std::size_t m_size = 0;
 };
 
+// The band's answers are kept by band slot (`slot`, -1 outside the band), not by node, so a
+// thin band costs little memory on a big network.
 void LabelSearch(const NetGraph& g, const CornerData& corners, const std::vector<int>& members,
-                 const std::vector<char>& inside, int k, std::vector<int>& count, std::vector<double>& dist,
-                 std::vector<int>& datum) {
+                 const std::vector<int>& slot, int k, std::vector<int>& count, std::vector<double>& dist,
+                 std::vector<int>& datum, std::vector<uint64_t>& held) {
     LabelQueue queue;
     for (int v : members)
         for (int a = corners.first[v]; a < corners.first[v + 1]; ++a) queue.Push({corners.at[a].second, v, corners.at[a].first});
-    auto has = [&](int v, int d) {
-        const int* labels = &datum[static_cast<std::size_t>(v) * k];
-        for (int i = 0; i < count[v]; ++i)
+    // Per node, a bit per datum index modulo 64 of the data it holds: most "has it already?"
+    // questions are answered by the bit, without a scan of the list.
+    auto bit = [](int d) { return uint64_t{1} << (static_cast<unsigned>(d) & 63u); };
+    auto has = [&](int s, int d) {
+        if (!(held[s] & bit(d))) return false;
+        const int* labels = &datum[static_cast<std::size_t>(s) * k];
+        for (int i = 0; i < count[s]; ++i)
             if (labels[i] == d) return true;
         return false;
     };
     while (!queue.Empty()) {
         const LabelQueue::Label top = queue.Pop();
-        const int v = top.node, d = top.datum;
-        if (count[v] >= k || has(v, d)) continue;
-        const std::size_t at = static_cast<std::size_t>(v) * k + count[v]++;
+        const int v = top.node, d = top.datum, sv = slot[v];
+        if (count[sv] >= k || has(sv, d)) continue;
+        const std::size_t at = static_cast<std::size_t>(sv) * k + count[sv]++;
         dist[at] = top.dist;
         datum[at] = d;
+        held[sv] |= bit(d);
         for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
-            const int u = g.adj[e];
-            if (!inside[u]) continue;
-            if (count[u] < k && !has(u, d)) queue.Push({top.dist + g.length[e], u, d});
+            const int u = g.adj[e], su = slot[u];
+            if (su < 0) continue;
+            if (count[su] < k && !has(su, d)) queue.Push({top.dist + g.length[e], u, d});
         }
     }
 }
@@ -1048,6 +1100,28 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     const int wanted = std::min<int>(k, static_cast<int>(inside.size()));
 
     // 1. Straight answers where no fault is near; the distance to the nearest fault elsewhere.
+    // A coarse grid tells most nodes their fault is far without a search of their own: the
+    // distance from a cell's centre to the nearest fault node, less half the cell's diagonal, is
+    // at most any of its nodes' distance.
+    Box box;
+    for (const MlPoint& p : m_nodes) box.Add(p[0], p[1]);
+    double coarse = 1;
+    int cnx = 1, cny = 1;
+    std::vector<double> cellToFault;
+    if (!splits.empty()) {
+        GridShape(box, static_cast<std::size_t>(n), 32.0, coarse, cnx, cny);
+        cellToFault.assign(static_cast<std::size_t>(cnx) * cny, 0.0);
+        ForNodeBlocks(cellToFault.size(), [&](std::size_t begin, std::size_t end) {
+            std::vector<std::pair<double, int>> fault;
+            for (std::size_t c = begin; c < end; ++c) {
+                const double cx = box.x0 + (static_cast<double>(c % cnx) + 0.5) * coarse;
+                const double cy = box.y0 + (static_cast<double>(c / cnx) + 0.5) * coarse;
+                faults.Nearest(cx, cy, 1, fault);
+                cellToFault[c] = std::sqrt(fault.front().first) - 0.7072 * coarse;
+            }
+            return true;
+        });
+    }
     std::vector<double> toFault(n, HUGE_VAL), reach(n, 0);
     std::vector<char> nearFault(n, 0);
     ForNodeBlocks(static_cast<std::size_t>(n), [&](std::size_t begin, std::size_t end) {
@@ -1057,8 +1131,13 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
             straight.Nearest(x, y, k, near);
             reach[vi] = near.empty() ? HUGE_VAL : std::sqrt(near.back().first);
             if (!splits.empty()) {
-                faults.Nearest(x, y, 1, fault);
-                toFault[vi] = std::sqrt(fault.front().first);
+                const int i = Clamp(static_cast<int>((x - box.x0) / coarse), 0, cnx - 1);
+                const int j = Clamp(static_cast<int>((y - box.y0) / coarse), 0, cny - 1);
+                toFault[vi] = cellToFault[static_cast<std::size_t>(j) * cnx + i];
+                if (!(toFault[vi] > reach[vi] + m_splitMargin)) {
+                    faults.Nearest(x, y, 1, fault);
+                    toFault[vi] = std::sqrt(fault.front().first);
+                }
             }
             if (static_cast<int>(near.size()) == wanted && toFault[vi] > reach[vi] + m_splitMargin) {
                 int& count = out.count[vi];
@@ -1086,12 +1165,10 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         std::nth_element(reaches.begin(), reaches.begin() + reaches.size() / 2, reaches.end());
         typical = std::max(reaches[reaches.size() / 2], 1e-9);
     }
-    Box box;
-    for (const MlPoint& p : m_nodes) box.Add(p[0], p[1]);
     const double cell = std::max(typical / 2, std::max(box.x1 - box.x0, box.y1 - box.y0) / 4096);
     const int nx = static_cast<int>((box.x1 - box.x0) / cell) + 1, ny = static_cast<int>((box.y1 - box.y0) / cell) + 1;
     std::vector<char> marked(static_cast<std::size_t>(nx) * ny, 0);
-    auto radiusOf = [&](int v) { return 1.3 * reach[v] + m_splitMargin; };
+    auto radiusOf = [&](int v) { return 1.1 * reach[v] + m_splitMargin; };
     for (int v = 0; v < n; ++v) {
         if (!nearFault[v]) continue;
         if (!std::isfinite(reach[v]) || reach[v] > 4 * typical) {
@@ -1104,19 +1181,22 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i) marked[static_cast<std::size_t>(j) * nx + i] = 1;
     }
-    std::vector<char> inBand(n, 0);
+    std::vector<int> slot(n, -1);
+    int banded = 0;
     for (int v = 0; v < n; ++v) {
         const int i = Clamp(static_cast<int>((m_nodes[v][0] - box.x0) / cell), 0, nx - 1);
         const int j = Clamp(static_cast<int>((m_nodes[v][1] - box.y0) / cell), 0, ny - 1);
-        inBand[v] = marked[static_cast<std::size_t>(j) * nx + i];
+        if (marked[static_cast<std::size_t>(j) * nx + i]) slot[v] = banded++;
     }
-    std::vector<int> count(n, 0), datum(static_cast<std::size_t>(n) * k, -1);
-    std::vector<double> dist(static_cast<std::size_t>(n) * k, 0.0);
+    auto inBand = [&](int v) { return slot[v] >= 0; };
+    std::vector<int> count(banded, 0), datum(static_cast<std::size_t>(banded) * k, -1);
+    std::vector<double> dist(static_cast<std::size_t>(banded) * k, 0.0);
+    std::vector<uint64_t> held(banded, 0);
     // The band's connected parts share no path, so each is searched alone, on the node threads.
     std::vector<int> part(n, -1);
     std::vector<std::vector<int>> parts;
     for (int s0 = 0; s0 < n; ++s0) {
-        if (!inBand[s0] || part[s0] >= 0) continue;
+        if (!inBand(s0) || part[s0] >= 0) continue;
         parts.emplace_back();
         std::vector<int>& members = parts.back();
         part[s0] = static_cast<int>(parts.size()) - 1;
@@ -1124,7 +1204,7 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         for (std::size_t i = 0; i < members.size(); ++i)
             for (int e = g.first[members[i]]; e < g.first[members[i] + 1]; ++e) {
                 const int u = g.adj[e];
-                if (inBand[u] && part[u] < 0) {
+                if (inBand(u) && part[u] < 0) {
                     part[u] = part[s0];
                     members.push_back(u);
                 }
@@ -1139,7 +1219,7 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         for (std::size_t i; (i = nextPart.fetch_add(1)) < byWork.size();) {
             std::vector<int>& members = parts[byWork[i]];
             std::sort(members.begin(), members.end());
-            LabelSearch(g, corners, members, inBand, k, count, dist, datum);
+            LabelSearch(g, corners, members, slot, k, count, dist, datum, held);
         }
     };
     {
@@ -1150,15 +1230,42 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         for (std::thread& t : pool) t.join();
     }
 
-    // 3. Near nodes take the band's answer when it is exact: every node outside the band lies
-    // farther than the node's own radius, so a k-th distance below that radius cannot be bettered.
+    // 3. Near nodes take the band's answer when it is exact: a path that leaves the band passes
+    // a node just outside it, so a k-th distance below the straight distance to the nearest
+    // such node cannot be bettered.
+    std::vector<HardDatum> rim;
+    for (int v = 0; v < n; ++v) {
+        if (inBand(v)) continue;
+        for (int e = g.first[v]; e < g.first[v + 1]; ++e)
+            if (inBand(g.adj[e])) {
+                rim.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
+                break;
+            }
+    }
+    const PointGrid outside(rim);
+    std::vector<char> exact(n, 0);
+    ForNodeBlocks(static_cast<std::size_t>(n), [&](std::size_t begin, std::size_t end) {
+        std::vector<std::pair<double, int>> nearest;
+        for (std::size_t v = begin; v < end; ++v) {
+            const int sv = slot[v];
+            if (!nearFault[v] || !std::isfinite(reach[v]) || reach[v] > 4 * typical || sv < 0 || count[sv] < k) continue;
+            const double kth = dist[static_cast<std::size_t>(sv) * k + k - 1];
+            if (kth < radiusOf(static_cast<int>(v))) {
+                exact[v] = 1;
+                continue;
+            }
+            outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
+            exact[v] = nearest.empty() || kth < std::sqrt(nearest.front().first);
+        }
+        return true;
+    });
     for (int v = 0; v < n; ++v) {
         if (!nearFault[v] || !std::isfinite(reach[v]) || reach[v] > 4 * typical) continue;
-        const double kth = count[v] == k ? dist[static_cast<std::size_t>(v) * k + k - 1] : HUGE_VAL;
-        if (kth < radiusOf(v)) {
-            out.count[v] = count[v];
-            std::copy_n(&dist[static_cast<std::size_t>(v) * k], count[v], &out.dist[static_cast<std::size_t>(v) * k]);
-            std::copy_n(&datum[static_cast<std::size_t>(v) * k], count[v], &out.datum[static_cast<std::size_t>(v) * k]);
+        if (exact[v]) {
+            const std::size_t from = static_cast<std::size_t>(slot[v]) * k;
+            out.count[v] = count[slot[v]];
+            std::copy_n(&dist[from], out.count[v], &out.dist[static_cast<std::size_t>(v) * k]);
+            std::copy_n(&datum[from], out.count[v], &out.datum[static_cast<std::size_t>(v) * k]);
         } else {
             alone.push_back(v);
         }
@@ -1337,16 +1444,16 @@ bool Interpolator::Kriging(std::vector<double>& z) {
     const KrigingPlan plan = PlanKriging(m_data);
     if (m_progress) m_progress->SetText(DescribePlan(plan));
     const Variogram& model = plan.model;
-    // One factored system per thread, reused while the neighbourhood stays the same.
+    // Factored systems per thread, reused while a neighbourhood comes back.
     struct Scratch {
-        KrigeSystem system;
+        KrigeCache systems;
         std::vector<HardDatum> sorted;
     };
     return Local(plan.neighbours, [&](const std::vector<HardDatum>& nb, double x, double y, double& out) {
         thread_local Scratch scratch;
         scratch.sorted = nb;
         Canonical(scratch.sorted);
-        return KrigeWith(scratch.system, scratch.sorted, model, x, y, out);
+        return KrigeWith(scratch.systems.For(scratch.sorted), scratch.sorted, model, x, y, out);
     }, z);
 }
 
@@ -1551,6 +1658,7 @@ int OvInterploateTrangleNet(const std::vector<MlLinePair>& reverseFaults, const 
     // The walls of reverse faults are already barriers of the network itself.
     (void)reverseFaults;
     (void)nodeIndexLists;
+    const meshline::StageTimer timer(&MeshlineStageSeconds::interpolation);
     values.clear();
     IProgressMess* progress = g_pIProgress;
     try {

@@ -14,8 +14,9 @@ struct HardDatum {
     double x, y, v;
 };
 
-// Nearest data by straight-line distance, over a kd-tree (median splits, small leaves),
-// so queries far from the data cost no more than near ones.
+// Nearest data by straight-line distance, over a kd-tree (median splits, small leaves, the
+// box of each subtree), so queries far from the data cost no more than near ones. Equal
+// distances are ordered by datum index.
 class PointGrid {
 public:
     explicit PointGrid(const std::vector<HardDatum>& data);
@@ -29,8 +30,10 @@ private:
         int left, right;   // children, -1 for a leaf
         int axis;          // 0 x, 1 y
         double split;      // coordinate of the split
+        double x0, x1, y0, y1;  // box of the subtree's points
     };
     int Build(int begin, int end, int depth);
+    static double BoxDistance2(const Node& n, double x, double y);
 
     const std::vector<HardDatum>& m_data;
     std::vector<Node> m_nodes;

@@ -77,6 +77,13 @@ IProgressMess*& MeshlineProgress();
 // machine. The values do not depend on it: each node is computed alone, the same way.
 int& MeshlineThreads();
 
+// Wall-clock seconds spent inside each of the three calls since the last reset, summed over
+// calls and regions: for benchmarks and reports that show where a map's time goes.
+struct MeshlineStageSeconds {
+    double network = 0, interpolation = 0, contour = 0;
+};
+MeshlineStageSeconds& MeshlineStageClock();
+
 // One region's network inside one boundary polygon (no closing point).
 // faultLines: open lines are barriers; a line whose last point equals its first is a
 // closed ring and becomes a hole. reverseFaults: both walls are barriers (the strip

@@ -9,3 +9,8 @@ int& MeshlineThreads() {
     static int threads = 0;
     return threads;
 }
+
+MeshlineStageSeconds& MeshlineStageClock() {
+    static MeshlineStageSeconds seconds;
+    return seconds;
+}

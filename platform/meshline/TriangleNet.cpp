@@ -13,6 +13,7 @@
 //   that touches the region and crosses another fault, overlaps one, crosses or folds
 //   back on itself, or has no length, stops the network with a code-1 report.
 #include "platform/meshline/Meshline.h"
+#include "platform/meshline/StageTimer.h"
 #include "platform/meshline/NetGeometry.h"
 
 #include <cfloat>
@@ -982,6 +983,7 @@ bool NetBuilder::Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndex
 int OvGenerateTriangleNet(const std::vector<MlLine>& faultLines, const std::vector<MlLinePair>& reverseFaults,
                           const MlLine& boundary, const std::vector<MlPoint>& dataPoints, double step,
                           std::vector<MlPoint>& nodes, MlIndexLists& nodeIndexLists, MlIndexLists& triangles) {
+    const meshline::StageTimer timer(&MeshlineStageSeconds::network);
     nodes.clear();
     nodeIndexLists.clear();
     triangles.clear();
