@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -38,32 +39,40 @@ struct FieldProject {
 };
 
 // A field of about `wells` wells: a square grid of the demo's spacing, clipped to its outline.
+// Written once into the temporary folder and kept there: the big field takes minutes to write.
 FieldProject& Field(int wells) {
     static std::map<int, std::unique_ptr<FieldProject>> cache;
     auto& slot = cache[wells];
     if (slot) return *slot;
     slot = std::make_unique<FieldProject>();
-    slot->dir = std::filesystem::temp_directory_path() / ("zel_field_bench_" + std::to_string(::getpid()) + "_" +
-                                                          std::to_string(wells));
+    slot->dir = std::filesystem::temp_directory_path() / ("zel_field_bench_" + std::to_string(wells));
+    const std::filesystem::path db = slot->dir / "field.db", map = slot->dir / "field.map",
+                                done = slot->dir / "wells";
+    if (std::ifstream kept(done); kept >> slot->wells) {
+        slot->project = host::OpenProject(map, db);
+        return *slot;
+    }
     std::filesystem::remove_all(slot->dir);
     std::filesystem::create_directories(slot->dir);
     DEMOFIELDOPTIONS options;
     // The outline keeps about 70 % of the grid.
     const int side = static_cast<int>(std::ceil(std::sqrt(wells / 0.7)));
     options.rows = options.columns = side;
-    const std::filesystem::path db = slot->dir / "field.db";
     DEMOFIELD field = WriteDemoField(db.string(), options);
     slot->wells = static_cast<int>(field.wellNames.size());
     CQWMapFile doc;
     host::AddDemoFieldToMap(field, doc);
-    doc.Save((slot->dir / "field.map").string());
-    slot->project = host::OpenProject(slot->dir / "field.map", db);
+    doc.Save(map.string());
+    std::ofstream(done) << slot->wells << "\n";
+    slot->project = host::OpenProject(map, db);
     return *slot;
 }
 
+bool g_verbose = false;  // --verbose: the run's console on stderr
+
 void BM_ContourMap(benchmark::State& state) {
     static std::ostringstream quiet;
-    ui::SetServices(std::make_shared<ui::ConsoleServices>(quiet));
+    ui::SetServices(std::make_shared<ui::ConsoleServices>(g_verbose ? static_cast<std::ostream&>(std::cerr) : quiet));
     FieldProject& f = Field(static_cast<int>(state.range(0)));
     AfxSetWorkPath((f.dir / "work").string());
     CWellDataManager::Instance()->Open((f.dir / "field.db").string());
@@ -76,7 +85,9 @@ void BM_ContourMap(benchmark::State& state) {
     for (auto _ : state) {
         const host::ContourRunResult result = host::RunContourMap(*f.project.map);
         if (!result.done) {
-            state.SkipWithError(result.message.c_str());
+            // With what the run said, which the quiet console kept.
+            const std::string said = result.message + ": " + quiet.str().substr(0, 2000);
+            state.SkipWithError(said.c_str());
             return;
         }
         quiet.str({});
@@ -96,6 +107,7 @@ BENCHMARK(BM_ContourMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Itera
 
 int main(int argc, char** argv) {
     const bool big = TakeFlag(argc, argv, "--big");
+    g_verbose = TakeFlag(argc, argv, "--verbose");
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) MeshlineThreads() = std::atoi(argv[++i]);

@@ -42,8 +42,9 @@ public:
     // A tiny but positive step would lay nodes (or flatten curves into points) beyond any
     // machine's reach: the network stage runs for minutes and then fails. Refused over the
     // run's extent (width x height in map units) with a message naming the step, the extent
-    // and the limit; empty when the steps are fine.
-    static constexpr double kMaxGridNodes = 4.0e6;
+    // and the limit; empty when the steps are fine. A field of 1e5 wells at a fifth of their
+    // spacing counts about 1.4e7 over its box, and is within reach.
+    static constexpr double kMaxGridNodes = 3.0e7;
     static constexpr double kMaxLinePoints = 1.0e6;  // along the extent's perimeter
     std::string CheckStepsForExtent(double width, double height) const;
 

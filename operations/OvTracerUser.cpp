@@ -396,8 +396,10 @@ int COvTracerUser::RunWholeStages() {
         given->TakeFrom(local);
     }
     m_pNetwork = given;
+    const int traced = TraceAndFillWork();
+    // Registered after the tracing, so that the stored copy and the tracing's own memory are
+    // not held at once.
     if (para.bSaveProp)
         RegisterGrid(CGeneralDataManager::Instance()->GetPropDataManager(), *given, para.strPropName);
-    const int traced = TraceAndFillWork();
     return traced == 2 ? 2 : 1;
 }

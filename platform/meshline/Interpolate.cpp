@@ -949,9 +949,9 @@ bool OfferLabel(double* dist, int* datum, int& count, int k, int d, double t) {
     return true;
 }
 
-// The label search over one connected part (`members`) of the nodes that `inside` admits:
-// labels (distance, node, datum) leave the queue in order of distance and each node keeps the
-// first k data that reach it, which are its k nearest along the links inside. The queue is a radix heap on the
+// The label search over one connected part (`members`) of the band: labels (distance, node,
+// datum) leave the queue in order of distance and each node keeps the first k data that reach
+// it, which are its k nearest along the links inside. The queue is a radix heap on the
 // distances' bit patterns (monotone for distances >= 0).
 class LabelQueue {
 public:
@@ -1053,7 +1053,8 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles);
     out.k = k;
     out.count.assign(n, 0);
-    out.dist.assign(static_cast<std::size_t>(n) * k, 0.0);
+    const bool keepDistances = out.keepDistances;
+    out.dist.assign(keepDistances ? static_cast<std::size_t>(n) * k : 0, 0.0);
     out.datum.assign(static_cast<std::size_t>(n) * k, -1);
     const CornerData corners = AttachData(m_nodes, m_triangles, m_data);
 
@@ -1142,7 +1143,7 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
             if (static_cast<int>(near.size()) == wanted && toFault[vi] > reach[vi] + m_splitMargin) {
                 int& count = out.count[vi];
                 for (const auto& [d2, d] : near) {
-                    out.dist[vi * k + count] = std::sqrt(d2);
+                    if (keepDistances) out.dist[vi * k + count] = std::sqrt(d2);
                     out.datum[vi * k + count++] = insideIndex[d];
                 }
             } else {
@@ -1264,16 +1265,23 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         if (exact[v]) {
             const std::size_t from = static_cast<std::size_t>(slot[v]) * k;
             out.count[v] = count[slot[v]];
-            std::copy_n(&dist[from], out.count[v], &out.dist[static_cast<std::size_t>(v) * k]);
+            if (keepDistances) std::copy_n(&dist[from], out.count[v], &out.dist[static_cast<std::size_t>(v) * k]);
             std::copy_n(&datum[from], out.count[v], &out.datum[static_cast<std::size_t>(v) * k]);
         } else {
             alone.push_back(v);
         }
     }
+    // The band's answers are all taken: give their memory back before the searches of their own.
+    std::vector<int>().swap(count);
+    std::vector<int>().swap(datum);
+    std::vector<double>().swap(dist);
+    std::vector<uint64_t>().swap(held);
+    std::vector<std::vector<int>>().swap(parts);
     struct Scratch {
         std::vector<unsigned> stamp;
         std::vector<double> best;
         std::vector<std::pair<double, int>> heap;
+        std::vector<double> dist;  // the node's distances, when the caller keeps none
         unsigned search = 0;
     };
     std::vector<Scratch> scratch(LoopThreads((alone.size() + kNodeBlock - 1) / kNodeBlock));
@@ -1285,7 +1293,8 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         }
         for (std::size_t i = begin; i < end; ++i) {
             const int v = alone[i];
-            double* vd = &out.dist[static_cast<std::size_t>(v) * k];
+            if (!keepDistances) s.dist.assign(k, 0.0);
+            double* vd = keepDistances ? &out.dist[static_cast<std::size_t>(v) * k] : s.dist.data();
             int* vdatum = &out.datum[static_cast<std::size_t>(v) * k];
             int& vcount = out.count[v];
             vcount = 0;
@@ -1363,8 +1372,10 @@ bool Interpolator::Local(int k, Estimate estimate, std::vector<double>& z) {
     std::vector<std::vector<int>> partData;
     if (m_useFaults && everyDatum)
         ReachableData(m_nodes, m_triangles, m_data, part, partData);
-    else if (m_useFaults)
+    else if (m_useFaults) {
+        near.keepDistances = false;  // the estimate needs the set only
         NetworkNearest(m_nodes, m_triangles, m_data, k, near);
+    }
     const bool ok = ForNodeBlocks(n, [&](std::size_t begin, std::size_t end) {
         std::vector<HardDatum> nb;
         std::vector<std::pair<double, int>> straight;

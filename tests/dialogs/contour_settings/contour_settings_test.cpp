@@ -459,9 +459,9 @@ TEST_F(ContourSettingsTest, OkChecksInOrder) {
          "输出图层\"Control\"是输入图层，不能覆盖!"},
         // Steps that would lay millions of nodes over the extent, refused before they are saved.
         {"grid_step_tiny", [](CContourConfig&, FakeAdapter&) {}, [](ui::DialogScript& s) { s.Set(6519, "0.01"); },
-         "网格步长0.01太小: 在范围1000 x 2000内将超过4e+06个节点!"},
+         "网格步长0.01太小: 在范围1000 x 2000内将超过3e+07个节点!"},
         {"grid_step_1e-300", [](CContourConfig&, FakeAdapter&) {}, [](ui::DialogScript& s) { s.Set(6519, "1e-300"); },
-         "网格步长1e-300太小: 在范围1000 x 2000内将超过4e+06个节点!"},
+         "网格步长1e-300太小: 在范围1000 x 2000内将超过3e+07个节点!"},
         {"line_step_tiny", [](CContourConfig& c, FakeAdapter&) { c.dLineStep = 1e-4; }, none,
          "等值线点距0.0001太小: 在范围1000 x 2000内将超过1e+06个点!"},
         // Values the options file or the map could not hold.
