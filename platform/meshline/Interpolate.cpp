@@ -1153,9 +1153,12 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         return true;
     });
 
-    // 2. The band: the cells of a grid that meet the disc of each near node's radius (twice its
-    // straight reach plus the fault margin). A node of unusual reach (a data-poor fault block)
-    // is left to a search of its own instead of widening the band.
+    // 2. Bands: the cells of a grid that meet the disc of each pending node's radius, searched
+    // along the links. A first round takes the near nodes of usual reach (the fault margin and a
+    // little more than their straight reach); a node whose answer that band cannot prove exact
+    // is taken again in a second round with a band as wide as the answer it got (which is then
+    // exact), and a node of unusual reach (a data-poor fault block) joins the second round with
+    // its own radius; what is left is searched from the node itself.
     std::vector<double> reaches;
     for (int v = 0; v < n; ++v)
         if (nearFault[v] && std::isfinite(reach[v])) reaches.push_back(reach[v]);
@@ -1168,115 +1171,125 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     }
     const double cell = std::max(typical / 2, std::max(box.x1 - box.x0, box.y1 - box.y0) / 4096);
     const int nx = static_cast<int>((box.x1 - box.x0) / cell) + 1, ny = static_cast<int>((box.y1 - box.y0) / cell) + 1;
-    std::vector<char> marked(static_cast<std::size_t>(nx) * ny, 0);
-    auto radiusOf = [&](int v) { return 1.1 * reach[v] + m_splitMargin; };
+    // A band wider than this costs more than the nodes' own searches.
+    const double widest = 16 * typical + m_splitMargin;
+    using Pending = std::vector<std::pair<int, double>>;  // node, radius of its band
+    Pending first, second;
     for (int v = 0; v < n; ++v) {
         if (!nearFault[v]) continue;
-        if (!std::isfinite(reach[v]) || reach[v] > 4 * typical) {
-            alone.push_back(v);
-            continue;
+        const double r = 1.1 * reach[v] + m_splitMargin;
+        if (!(r <= widest)) alone.push_back(v);
+        else if (reach[v] > 4 * typical) second.push_back({v, r});
+        else first.push_back({v, r});
+    }
+    std::vector<int> slot(n, -1), part(n, -1);
+    auto bandRound = [&](const Pending& pending, Pending* retry) {
+        std::vector<char> marked(static_cast<std::size_t>(nx) * ny, 0);
+        for (const auto& [v, r] : pending) {
+            const double x = m_nodes[v][0], y = m_nodes[v][1];
+            const int i0 = Clamp(static_cast<int>((x - r - box.x0) / cell), 0, nx - 1), i1 = Clamp(static_cast<int>((x + r - box.x0) / cell), 0, nx - 1);
+            const int j0 = Clamp(static_cast<int>((y - r - box.y0) / cell), 0, ny - 1), j1 = Clamp(static_cast<int>((y + r - box.y0) / cell), 0, ny - 1);
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) marked[static_cast<std::size_t>(j) * nx + i] = 1;
         }
-        const double r = radiusOf(v), x = m_nodes[v][0], y = m_nodes[v][1];
-        const int i0 = Clamp(static_cast<int>((x - r - box.x0) / cell), 0, nx - 1), i1 = Clamp(static_cast<int>((x + r - box.x0) / cell), 0, nx - 1);
-        const int j0 = Clamp(static_cast<int>((y - r - box.y0) / cell), 0, ny - 1), j1 = Clamp(static_cast<int>((y + r - box.y0) / cell), 0, ny - 1);
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i) marked[static_cast<std::size_t>(j) * nx + i] = 1;
-    }
-    std::vector<int> slot(n, -1);
-    int banded = 0;
-    for (int v = 0; v < n; ++v) {
-        const int i = Clamp(static_cast<int>((m_nodes[v][0] - box.x0) / cell), 0, nx - 1);
-        const int j = Clamp(static_cast<int>((m_nodes[v][1] - box.y0) / cell), 0, ny - 1);
-        if (marked[static_cast<std::size_t>(j) * nx + i]) slot[v] = banded++;
-    }
-    auto inBand = [&](int v) { return slot[v] >= 0; };
-    std::vector<int> count(banded, 0), datum(static_cast<std::size_t>(banded) * k, -1);
-    std::vector<double> dist(static_cast<std::size_t>(banded) * k, 0.0);
-    std::vector<uint64_t> held(banded, 0);
-    // The band's connected parts share no path, so each is searched alone, on the node threads.
-    std::vector<int> part(n, -1);
-    std::vector<std::vector<int>> parts;
-    for (int s0 = 0; s0 < n; ++s0) {
-        if (!inBand(s0) || part[s0] >= 0) continue;
-        parts.emplace_back();
-        std::vector<int>& members = parts.back();
-        part[s0] = static_cast<int>(parts.size()) - 1;
-        members.push_back(s0);
-        for (std::size_t i = 0; i < members.size(); ++i)
-            for (int e = g.first[members[i]]; e < g.first[members[i] + 1]; ++e) {
-                const int u = g.adj[e];
-                if (inBand(u) && part[u] < 0) {
-                    part[u] = part[s0];
-                    members.push_back(u);
+        int banded = 0;
+        for (int v = 0; v < n; ++v) {
+            const int i = Clamp(static_cast<int>((m_nodes[v][0] - box.x0) / cell), 0, nx - 1);
+            const int j = Clamp(static_cast<int>((m_nodes[v][1] - box.y0) / cell), 0, ny - 1);
+            slot[v] = marked[static_cast<std::size_t>(j) * nx + i] ? banded++ : -1;
+            part[v] = -1;
+        }
+        auto inBand = [&](int v) { return slot[v] >= 0; };
+        std::vector<int> count(banded, 0), datum(static_cast<std::size_t>(banded) * k, -1);
+        std::vector<double> dist(static_cast<std::size_t>(banded) * k, 0.0);
+        std::vector<uint64_t> held(banded, 0);
+        // The band's connected parts share no path, so each is searched alone, on the node threads.
+        std::vector<std::vector<int>> parts;
+        for (int s0 = 0; s0 < n; ++s0) {
+            if (!inBand(s0) || part[s0] >= 0) continue;
+            parts.emplace_back();
+            std::vector<int>& members = parts.back();
+            part[s0] = static_cast<int>(parts.size()) - 1;
+            members.push_back(s0);
+            for (std::size_t i = 0; i < members.size(); ++i)
+                for (int e = g.first[members[i]]; e < g.first[members[i] + 1]; ++e) {
+                    const int u = g.adj[e];
+                    if (inBand(u) && part[u] < 0) {
+                        part[u] = part[s0];
+                        members.push_back(u);
+                    }
                 }
-            }
-    }
-    // Largest parts first, one at a time per thread.
-    std::vector<int> byWork(parts.size());
-    std::iota(byWork.begin(), byWork.end(), 0);
-    std::sort(byWork.begin(), byWork.end(), [&](int a, int b) { return parts[a].size() > parts[b].size(); });
-    std::atomic<std::size_t> nextPart{0};
-    auto searchParts = [&] {
-        for (std::size_t i; (i = nextPart.fetch_add(1)) < byWork.size();) {
-            std::vector<int>& members = parts[byWork[i]];
-            std::sort(members.begin(), members.end());
-            LabelSearch(g, corners, members, slot, k, count, dist, datum, held);
         }
-    };
-    {
-        std::vector<std::thread> pool;
-        const std::size_t threads = std::min(LoopThreads(parts.size()), parts.size());
-        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(searchParts);
-        searchParts();
-        for (std::thread& t : pool) t.join();
-    }
-
-    // 3. Near nodes take the band's answer when it is exact: a path that leaves the band passes
-    // a node just outside it, so a k-th distance below the straight distance to the nearest
-    // such node cannot be bettered.
-    std::vector<HardDatum> rim;
-    for (int v = 0; v < n; ++v) {
-        if (inBand(v)) continue;
-        for (int e = g.first[v]; e < g.first[v + 1]; ++e)
-            if (inBand(g.adj[e])) {
-                rim.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
-                break;
+        // Largest parts first, one at a time per thread.
+        std::vector<int> byWork(parts.size());
+        std::iota(byWork.begin(), byWork.end(), 0);
+        std::sort(byWork.begin(), byWork.end(), [&](int a, int b) { return parts[a].size() > parts[b].size(); });
+        std::atomic<std::size_t> nextPart{0};
+        auto searchParts = [&] {
+            for (std::size_t i; (i = nextPart.fetch_add(1)) < byWork.size();) {
+                std::vector<int>& members = parts[byWork[i]];
+                std::sort(members.begin(), members.end());
+                LabelSearch(g, corners, members, slot, k, count, dist, datum, held);
             }
-    }
-    const PointGrid outside(rim);
-    std::vector<char> exact(n, 0);
-    ForNodeBlocks(static_cast<std::size_t>(n), [&](std::size_t begin, std::size_t end) {
-        std::vector<std::pair<double, int>> nearest;
-        for (std::size_t v = begin; v < end; ++v) {
-            const int sv = slot[v];
-            if (!nearFault[v] || !std::isfinite(reach[v]) || reach[v] > 4 * typical || sv < 0 || count[sv] < k) continue;
-            const double kth = dist[static_cast<std::size_t>(sv) * k + k - 1];
-            if (kth < radiusOf(static_cast<int>(v))) {
-                exact[v] = 1;
+        };
+        {
+            std::vector<std::thread> pool;
+            const std::size_t threads = std::min(LoopThreads(parts.size()), parts.size());
+            for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(searchParts);
+            searchParts();
+            for (std::thread& t : pool) t.join();
+        }
+        parts.clear();
+        // 3. A node takes the band's answer when it is exact: a path that leaves the band passes
+        // a node just outside it, so a k-th distance below the straight distance to the nearest
+        // such node (at least the node's radius) cannot be bettered.
+        std::vector<HardDatum> rim;
+        for (int v = 0; v < n; ++v) {
+            if (inBand(v)) continue;
+            for (int e = g.first[v]; e < g.first[v + 1]; ++e)
+                if (inBand(g.adj[e])) {
+                    rim.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
+                    break;
+                }
+        }
+        const PointGrid outside(rim);
+        std::vector<double> kth(pending.size(), HUGE_VAL);
+        std::vector<char> exact(pending.size(), 0);
+        ForNodeBlocks(pending.size(), [&](std::size_t begin, std::size_t end) {
+            std::vector<std::pair<double, int>> nearest;
+            for (std::size_t p = begin; p < end; ++p) {
+                const auto [v, r] = pending[p];
+                const int sv = slot[v];
+                if (sv < 0 || count[sv] < k) continue;
+                kth[p] = dist[static_cast<std::size_t>(sv) * k + k - 1];
+                if (kth[p] < r) {
+                    exact[p] = 1;
+                    continue;
+                }
+                outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
+                exact[p] = nearest.empty() || kth[p] < std::sqrt(nearest.front().first);
+            }
+            return true;
+        });
+        for (std::size_t p = 0; p < pending.size(); ++p) {
+            const auto [v, r] = pending[p];
+            if (exact[p]) {
+                const std::size_t from = static_cast<std::size_t>(slot[v]) * k;
+                out.count[v] = count[slot[v]];
+                if (keepDistances) std::copy_n(&dist[from], out.count[v], &out.dist[static_cast<std::size_t>(v) * k]);
+                std::copy_n(&datum[from], out.count[v], &out.datum[static_cast<std::size_t>(v) * k]);
                 continue;
             }
-            outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
-            exact[v] = nearest.empty() || kth < std::sqrt(nearest.front().first);
+            // The band's k-th answer is a real path, so a band that wide holds the exact one.
+            const double wider = std::isfinite(kth[p]) ? kth[p] * (1 + 1e-9) + 1e-9 * typical : 2 * r;
+            if (retry && wider <= widest) retry->push_back({v, wider});
+            else alone.push_back(v);
         }
-        return true;
-    });
-    for (int v = 0; v < n; ++v) {
-        if (!nearFault[v] || !std::isfinite(reach[v]) || reach[v] > 4 * typical) continue;
-        if (exact[v]) {
-            const std::size_t from = static_cast<std::size_t>(slot[v]) * k;
-            out.count[v] = count[slot[v]];
-            if (keepDistances) std::copy_n(&dist[from], out.count[v], &out.dist[static_cast<std::size_t>(v) * k]);
-            std::copy_n(&datum[from], out.count[v], &out.datum[static_cast<std::size_t>(v) * k]);
-        } else {
-            alone.push_back(v);
-        }
-    }
-    // The band's answers are all taken: give their memory back before the searches of their own.
-    std::vector<int>().swap(count);
-    std::vector<int>().swap(datum);
-    std::vector<double>().swap(dist);
-    std::vector<uint64_t>().swap(held);
-    std::vector<std::vector<int>>().swap(parts);
+    };
+    if (!first.empty()) bandRound(first, &second);
+    if (!second.empty()) bandRound(second, nullptr);
+    std::vector<int>().swap(slot);
+    std::vector<int>().swap(part);
     struct Scratch {
         std::vector<unsigned> stamp;
         std::vector<double> best;

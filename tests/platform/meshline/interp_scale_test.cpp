@@ -104,6 +104,12 @@ TEST(InterpScale, NeighboursAlongTheNetworkMatchThePlainSearchNearFaults) {
         {"fault across the field", {{{0, 50, 0}, {40, 52, 0}, {100, 49, 0}}}},
         {"two faults and a bend", {{{10, 20, 0}, {45, 25, 0}, {60, 60, 0}}, {{70, 10, 0}, {75, 90, 0}}}},
         {"closed ring", {{{30, 30, 0}, {60, 30, 0}, {60, 60, 0}, {30, 60, 0}, {30, 30, 0}}}},
+        // A small closed block: its nodes reach only the data inside it.
+        {"small closed block", {{{5, 5, 0}, {16, 5, 0}, {16, 16, 0}, {5, 16, 0}, {5, 5, 0}}}},
+        // A long fault near the edge: nodes in the strip behind it reach most of their data the
+        // long way round, farther than a first band around them proves, so a second band and
+        // searches of their own answer them.
+        {"long fault near the edge", {{{8, 0, 0}, {8, 92, 0}}, {{0, 60, 0}, {8, 60, 0}}}},
     };
     const int k = 12;
     for (const Layout& layout : layouts) {
