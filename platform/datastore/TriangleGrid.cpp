@@ -38,16 +38,20 @@ void CTriangleGrid::CopyTo(CTriangleGrid* target) const {
     target->m_maxValue = m_maxValue;
 }
 
+void CTriangleGrid::MoveContentFrom(CTriangleGrid& other) {
+    m_boundaries = std::move(other.m_boundaries);
+    m_nodes = std::move(other.m_nodes);
+    m_indexLists = std::move(other.m_indexLists);
+    m_triangles = std::move(other.m_triangles);
+    m_reverseFaults = std::move(other.m_reverseFaults);
+    m_minValue = other.m_minValue;
+    m_maxValue = other.m_maxValue;
+}
+
 void CTriangleGrid::TakeFrom(CTriangleGrid& source) {
     if (&source == this) return;
     m_name = std::move(source.m_name);
-    m_boundaries = std::move(source.m_boundaries);
-    m_nodes = std::move(source.m_nodes);
-    m_indexLists = std::move(source.m_indexLists);
-    m_triangles = std::move(source.m_triangles);
-    m_reverseFaults = std::move(source.m_reverseFaults);
-    m_minValue = source.m_minValue;
-    m_maxValue = source.m_maxValue;
+    MoveContentFrom(source);
     source.Clear();
 }
 
@@ -260,13 +264,7 @@ void CTriangleGrid::LoadFromBytes(std::string_view bytes) {
     g.m_minValue = r.Double();
     g.m_maxValue = r.Double();
     if (!r.AtEnd()) throw CFileException("grid data is damaged (trailing bytes)");
-    m_boundaries = std::move(g.m_boundaries);
-    m_nodes = std::move(g.m_nodes);
-    m_indexLists = std::move(g.m_indexLists);
-    m_triangles = std::move(g.m_triangles);
-    m_reverseFaults = std::move(g.m_reverseFaults);
-    m_minValue = g.m_minValue;
-    m_maxValue = g.m_maxValue;
+    MoveContentFrom(g);
 }
 
 std::ostream& operator<<(std::ostream& os, const CTriangleGrid& grid) {

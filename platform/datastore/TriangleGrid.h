@@ -84,6 +84,9 @@ public:
     std::unique_lock<std::mutex> LockContent() const { return std::unique_lock<std::mutex>(m_contentLock); }
 
 private:
+    // Everything but the name and the manager, by moving.
+    void MoveContentFrom(CTriangleGrid& other);
+
     mutable std::mutex m_contentLock;
     CTriangleGridManager* m_manager = nullptr;
     std::string m_name;

@@ -59,6 +59,22 @@ TEST(TriangleGrid, CopyIsDeepAndKeepsItsOwnManager) {
     EXPECT_THROW(target.GetNodes(0), CInvalidArgException);
 }
 
+// The hand-over between a run's stages: the same content as a copy, nothing left behind.
+TEST(TriangleGrid, TakeFromMovesTheWholeContentAndKeepsItsOwnManager) {
+    auto g = MakeGrid("net", 1);
+    const CTriangleGrid original = *g;
+    CTriangleGridManager m;
+    CTriangleGrid target(&m);
+    target.TakeFrom(*g);
+    EXPECT_TRUE(target.HasSameContent(original)) << target;
+    EXPECT_EQ(target.GetDataManager(), &m);
+    EXPECT_EQ(g->GetRegionCount(), 0);
+    EXPECT_TRUE(g->GetBoundaryPolygons().empty());
+    EXPECT_TRUE(g->GetReverseFaultPairs().empty());
+    target.TakeFrom(target);  // onto itself: unchanged
+    EXPECT_TRUE(target.HasSameContent(original));
+}
+
 TEST(TriangleGrid, StoredFormRoundTripsAndRefusesDamage) {
     auto g = MakeGrid("net", 1);
     std::string bytes = g->SaveToBytes();
