@@ -217,6 +217,27 @@ void PointGrid::Nearest(double x, double y, int k, std::vector<std::pair<double,
     for (int i = 0; i < found; ++i) out[i] = {dist[i], item[i]};
 }
 
+void PointGrid::Within(double x, double y, double r2, std::vector<std::pair<double, int>>& out) const {
+    out.clear();
+    if (m_data.empty()) return;
+    int stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& n = m_nodes[stack[--top]];
+        if (BoxDistance2(n, x, y) > r2) continue;
+        if (n.left < 0) {
+            for (int e = n.begin; e < n.end; ++e) {
+                const double dx = m_xy[2 * e] - x, dy = m_xy[2 * e + 1] - y, d = dx * dx + dy * dy;
+                if (d <= r2) out.push_back({d, m_items[e]});
+            }
+            continue;
+        }
+        stack[top++] = n.right;
+        stack[top++] = n.left;
+    }
+}
+
 NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
                                  const std::vector<int>* group, int groups) {
     const int n = group ? groups : static_cast<int>(nodes.size());
@@ -1108,46 +1129,78 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     for (const MlPoint& p : m_nodes) box.Add(p[0], p[1]);
     double coarse = 1;
     int cnx = 1, cny = 1;
+    GridShape(box, static_cast<std::size_t>(n), 32.0, coarse, cnx, cny);
+    const double halfDiagonal = 0.7072 * coarse;
+    auto cellOf = [&](double x, double y) {
+        const int i = Clamp(static_cast<int>((x - box.x0) / coarse), 0, cnx - 1);
+        const int j = Clamp(static_cast<int>((y - box.y0) / coarse), 0, cny - 1);
+        return static_cast<std::size_t>(j) * cnx + i;
+    };
+    const std::size_t cells = static_cast<std::size_t>(cnx) * cny;
     std::vector<double> cellToFault;
     if (!splits.empty()) {
-        GridShape(box, static_cast<std::size_t>(n), 32.0, coarse, cnx, cny);
-        cellToFault.assign(static_cast<std::size_t>(cnx) * cny, 0.0);
-        ForNodeBlocks(cellToFault.size(), [&](std::size_t begin, std::size_t end) {
+        cellToFault.assign(cells, 0.0);
+        ForNodeBlocks(cells, [&](std::size_t begin, std::size_t end) {
             std::vector<std::pair<double, int>> fault;
             for (std::size_t c = begin; c < end; ++c) {
                 const double cx = box.x0 + (static_cast<double>(c % cnx) + 0.5) * coarse;
                 const double cy = box.y0 + (static_cast<double>(c / cnx) + 0.5) * coarse;
                 faults.Nearest(cx, cy, 1, fault);
-                cellToFault[c] = std::sqrt(fault.front().first) - 0.7072 * coarse;
+                cellToFault[c] = std::sqrt(fault.front().first) - halfDiagonal;
             }
             return true;
         });
     }
+    // The straight nearest data are found cell by cell: a node within h of its cell's centre
+    // has its k-th datum within the centre's k-th distance plus h, so every datum it can want
+    // lies within that distance plus 2h of the centre; those few candidates are ranked per node
+    // (by distance, then datum index, as the tree ranks them).
+    std::vector<int> cellFirst(cells + 1, 0), cellNodes(n);
+    for (int v = 0; v < n; ++v) ++cellFirst[cellOf(m_nodes[v][0], m_nodes[v][1]) + 1];
+    for (std::size_t c = 0; c < cells; ++c) cellFirst[c + 1] += cellFirst[c];
+    {
+        std::vector<int> fill(cellFirst.begin(), cellFirst.end() - 1);
+        for (int v = 0; v < n; ++v) cellNodes[fill[cellOf(m_nodes[v][0], m_nodes[v][1])]++] = v;
+    }
     std::vector<double> toFault(n, HUGE_VAL), reach(n, 0);
     std::vector<char> nearFault(n, 0);
-    ForNodeBlocks(static_cast<std::size_t>(n), [&](std::size_t begin, std::size_t end) {
-        std::vector<std::pair<double, int>> near, fault;
-        for (std::size_t vi = begin; vi < end; ++vi) {
-            const double x = m_nodes[vi][0], y = m_nodes[vi][1];
-            straight.Nearest(x, y, k, near);
-            reach[vi] = near.empty() ? HUGE_VAL : std::sqrt(near.back().first);
-            if (!splits.empty()) {
-                const int i = Clamp(static_cast<int>((x - box.x0) / coarse), 0, cnx - 1);
-                const int j = Clamp(static_cast<int>((y - box.y0) / coarse), 0, cny - 1);
-                toFault[vi] = cellToFault[static_cast<std::size_t>(j) * cnx + i];
-                if (!(toFault[vi] > reach[vi] + m_splitMargin)) {
-                    faults.Nearest(x, y, 1, fault);
-                    toFault[vi] = std::sqrt(fault.front().first);
+    ForNodeBlocks(cells, [&](std::size_t cellBegin, std::size_t cellEnd) {
+        std::vector<std::pair<double, int>> near, fault, centre, candidates;
+        for (std::size_t c = cellBegin; c < cellEnd; ++c) {
+            if (cellFirst[c] == cellFirst[c + 1]) continue;
+            const double cx = box.x0 + (static_cast<double>(c % cnx) + 0.5) * coarse;
+            const double cy = box.y0 + (static_cast<double>(c / cnx) + 0.5) * coarse;
+            straight.Nearest(cx, cy, k, centre);
+            const double bound = static_cast<int>(centre.size()) < k ? HUGE_VAL : std::sqrt(centre.back().first) + 2 * halfDiagonal;
+            straight.Within(cx, cy, bound * bound, candidates);
+            for (int at = cellFirst[c]; at < cellFirst[c + 1]; ++at) {
+                const std::size_t vi = static_cast<std::size_t>(cellNodes[at]);
+                const double x = m_nodes[vi][0], y = m_nodes[vi][1];
+                near.clear();
+                for (const auto& [unused, d] : candidates) {
+                    const double dx = inside[d].x - x, dy = inside[d].y - y;
+                    near.push_back({dx * dx + dy * dy, d});
                 }
-            }
-            if (static_cast<int>(near.size()) == wanted && toFault[vi] > reach[vi] + m_splitMargin) {
-                int& count = out.count[vi];
-                for (const auto& [d2, d] : near) {
-                    if (keepDistances) out.dist[vi * k + count] = std::sqrt(d2);
-                    out.datum[vi * k + count++] = insideIndex[d];
+                const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(k), near.size());
+                std::partial_sort(near.begin(), near.begin() + static_cast<long>(keep), near.end());
+                near.resize(keep);
+                reach[vi] = near.empty() ? HUGE_VAL : std::sqrt(near.back().first);
+                if (!splits.empty()) {
+                    toFault[vi] = cellToFault[c];
+                    if (!(toFault[vi] > reach[vi] + m_splitMargin)) {
+                        faults.Nearest(x, y, 1, fault);
+                        toFault[vi] = std::sqrt(fault.front().first);
+                    }
                 }
-            } else {
-                nearFault[vi] = 1;
+                if (static_cast<int>(near.size()) == wanted && toFault[vi] > reach[vi] + m_splitMargin) {
+                    int& count = out.count[vi];
+                    for (const auto& [d2, d] : near) {
+                        if (keepDistances) out.dist[vi * k + count] = std::sqrt(d2);
+                        out.datum[vi * k + count++] = insideIndex[d];
+                    }
+                } else {
+                    nearFault[vi] = 1;
+                }
             }
         }
         return true;

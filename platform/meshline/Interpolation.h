@@ -22,6 +22,9 @@ public:
     explicit PointGrid(const std::vector<HardDatum>& data);
     // The k nearest (squared distance, datum index), nearest first.
     void Nearest(double x, double y, int k, std::vector<std::pair<double, int>>& out) const;
+    // Every datum within squared distance r2 of (x, y), as (squared distance, datum index), in
+    // no particular order.
+    void Within(double x, double y, double r2, std::vector<std::pair<double, int>>& out) const;
 
 private:
     static constexpr int kLeafSize = 8;
