@@ -1079,21 +1079,44 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     out.datum.assign(static_cast<std::size_t>(n) * k, -1);
     const CornerData corners = AttachData(m_nodes, m_triangles, m_data);
 
+    // Nodes by the cells of a coarse grid (about 32 a cell): the fault nodes are found within
+    // cells, and the straight searches below go cell by cell.
+    Box box;
+    for (const MlPoint& p : m_nodes) box.Add(p[0], p[1]);
+    double coarse = 1;
+    int cnx = 1, cny = 1;
+    GridShape(box, static_cast<std::size_t>(n), 32.0, coarse, cnx, cny);
+    const double halfDiagonal = 0.7072 * coarse;
+    auto cellOf = [&](double x, double y) {
+        const int i = Clamp(static_cast<int>((x - box.x0) / coarse), 0, cnx - 1);
+        const int j = Clamp(static_cast<int>((y - box.y0) / coarse), 0, cny - 1);
+        return static_cast<std::size_t>(j) * cnx + i;
+    };
+    const std::size_t cells = static_cast<std::size_t>(cnx) * cny;
+    std::vector<int> cellFirst(cells + 1, 0), cellNodes(n);
+    for (int v = 0; v < n; ++v) ++cellFirst[cellOf(m_nodes[v][0], m_nodes[v][1]) + 1];
+    for (std::size_t c = 0; c < cells; ++c) cellFirst[c + 1] += cellFirst[c];
+    {
+        std::vector<int> fill(cellFirst.begin(), cellFirst.end() - 1);
+        for (int v = 0; v < n; ++v) cellNodes[fill[cellOf(m_nodes[v][0], m_nodes[v][1])]++] = v;
+    }
     std::vector<HardDatum> splits;
     {
-        std::vector<int> order(n);
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            return m_nodes[a][0] < m_nodes[b][0] || (m_nodes[a][0] == m_nodes[b][0] && m_nodes[a][1] < m_nodes[b][1]);
-        });
         // Fault nodes are the network's fault vertices (the rings of holes among them) and the
-        // copies of a node split along a fault.
+        // copies of a node split along a fault, which share its position (and so its cell).
         std::vector<char> split(n, 0);
         for (int v = 0; v < n; ++v)
             split[v] = m_nodes[v].size() > 3 && m_nodes[v][3] == static_cast<double>(NodeKind::Fault);
-        for (int i = 1; i < n; ++i)
-            if (m_nodes[order[i]][0] == m_nodes[order[i - 1]][0] && m_nodes[order[i]][1] == m_nodes[order[i - 1]][1])
-                split[order[i]] = split[order[i - 1]] = 1;
+        std::vector<int> order;
+        for (std::size_t c = 0; c < cells; ++c) {
+            order.assign(cellNodes.begin() + cellFirst[c], cellNodes.begin() + cellFirst[c + 1]);
+            std::sort(order.begin(), order.end(), [&](int a, int b) {
+                return m_nodes[a][0] < m_nodes[b][0] || (m_nodes[a][0] == m_nodes[b][0] && m_nodes[a][1] < m_nodes[b][1]);
+            });
+            for (std::size_t i = 1; i < order.size(); ++i)
+                if (m_nodes[order[i]][0] == m_nodes[order[i - 1]][0] && m_nodes[order[i]][1] == m_nodes[order[i - 1]][1])
+                    split[order[i]] = split[order[i - 1]] = 1;
+        }
         double longest = 0;
         for (int v = 0; v < n; ++v)
             if (split[v]) {
@@ -1125,18 +1148,6 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     // A coarse grid tells most nodes their fault is far without a search of their own: the
     // distance from a cell's centre to the nearest fault node, less half the cell's diagonal, is
     // at most any of its nodes' distance.
-    Box box;
-    for (const MlPoint& p : m_nodes) box.Add(p[0], p[1]);
-    double coarse = 1;
-    int cnx = 1, cny = 1;
-    GridShape(box, static_cast<std::size_t>(n), 32.0, coarse, cnx, cny);
-    const double halfDiagonal = 0.7072 * coarse;
-    auto cellOf = [&](double x, double y) {
-        const int i = Clamp(static_cast<int>((x - box.x0) / coarse), 0, cnx - 1);
-        const int j = Clamp(static_cast<int>((y - box.y0) / coarse), 0, cny - 1);
-        return static_cast<std::size_t>(j) * cnx + i;
-    };
-    const std::size_t cells = static_cast<std::size_t>(cnx) * cny;
     std::vector<double> cellToFault;
     if (!splits.empty()) {
         cellToFault.assign(cells, 0.0);
@@ -1155,13 +1166,6 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     // has its k-th datum within the centre's k-th distance plus h, so every datum it can want
     // lies within that distance plus 2h of the centre; those few candidates are ranked per node
     // (by distance, then datum index, as the tree ranks them).
-    std::vector<int> cellFirst(cells + 1, 0), cellNodes(n);
-    for (int v = 0; v < n; ++v) ++cellFirst[cellOf(m_nodes[v][0], m_nodes[v][1]) + 1];
-    for (std::size_t c = 0; c < cells; ++c) cellFirst[c + 1] += cellFirst[c];
-    {
-        std::vector<int> fill(cellFirst.begin(), cellFirst.end() - 1);
-        for (int v = 0; v < n; ++v) cellNodes[fill[cellOf(m_nodes[v][0], m_nodes[v][1])]++] = v;
-    }
     std::vector<double> toFault(n, HUGE_VAL), reach(n, 0);
     std::vector<char> nearFault(n, 0);
     ForNodeBlocks(cells, [&](std::size_t cellBegin, std::size_t cellEnd) {
