@@ -1180,14 +1180,18 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
             for (int at = cellFirst[c]; at < cellFirst[c + 1]; ++at) {
                 const std::size_t vi = static_cast<std::size_t>(cellNodes[at]);
                 const double x = m_nodes[vi][0], y = m_nodes[vi][1];
+                // A short sorted list, each candidate slid into place: cheaper than a heap for
+                // a few dozen candidates.
                 near.clear();
                 for (const auto& [unused, d] : candidates) {
                     const double dx = inside[d].x - x, dy = inside[d].y - y;
-                    near.push_back({dx * dx + dy * dy, d});
+                    const std::pair<double, int> item{dx * dx + dy * dy, d};
+                    if (static_cast<int>(near.size()) == k) {
+                        if (!(item < near.back())) continue;
+                        near.pop_back();
+                    }
+                    near.insert(std::upper_bound(near.begin(), near.end(), item), item);
                 }
-                const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(k), near.size());
-                std::partial_sort(near.begin(), near.begin() + static_cast<long>(keep), near.end());
-                near.resize(keep);
                 reach[vi] = near.empty() ? HUGE_VAL : std::sqrt(near.back().first);
                 if (!splits.empty()) {
                     toFault[vi] = cellToFault[c];
