@@ -29,18 +29,8 @@ constexpr const char* kResultEntry = "BatchEntry";
 constexpr const char* kResultLayerCount = "BatchLayerCount";
 constexpr const char* kResultLayer = "BatchLayer";
 
-const char* KindText(int type) {
-    switch (type) {
-    case 0: return "等值图";
-    case 1: return "区划图";
-    case 2: return "沉积相图";
-    case 3: return "连通分布图";
-    default: return "?";
-    }
-}
-
 std::string EntryName(const MutiContourSinglePara& e, int number) {
-    std::string name = "第 " + FormatInt(number) + " 项 " + KindText(e.iCalcType);
+    std::string name = "第 " + FormatInt(number) + " 项 " + MultiCalcTypeName(e.iCalcType);
     if (!e.strMapName.empty()) name += " \"" + e.strMapName + "\"";
     return name;
 }

@@ -45,9 +45,7 @@ COLORREF MultiStepColor(int k, int n) {
 
 // ---- the entry check ------------------------------------------------------------------------
 
-namespace {
-
-const char* TypeName(int type) {
+const char* MultiCalcTypeName(int type) {
     switch (type) {
     case 0: return "等值图";
     case 1: return "区划图";
@@ -56,6 +54,8 @@ const char* TypeName(int type) {
     default: return "?";
     }
 }
+
+namespace {
 
 bool IsNumber(const std::string& text) { return ParseDouble(text).has_value(); }
 
@@ -66,7 +66,7 @@ std::string CheckMutiContourEntry(const MutiContourSinglePara& entry) {
     if (type < 0 || type > 3) return "计算类型 " + FormatInt(type) + " 不是 0 到 3";
     if (type == static_cast<int>(MultiCalcType::Facies)) return {};  // the remembered facies settings run it
 
-    const std::string kind = TypeName(type);
+    const std::string kind = MultiCalcTypeName(type);
     if (!CScatteredDataOption::IsValidAbsenceMode(entry.iSelDealNull))
         return kind + "的空值处理 " + FormatInt(entry.iSelDealNull) + " 不是 0 到 2";
     const multicontour::ENTRYSOURCE source = multicontour::SplitEntrySource(entry.strWellData);

@@ -30,6 +30,9 @@ inline constexpr const char* MULTI_FACIES_SOURCE = "单元界限数据.沉积相
 COLORREF MultiRampColor(int index);
 COLORREF MultiStepColor(int k, int n);
 
+// The map kind of a calculation type (0 to 3) as the list shows it, "?" for any other.
+const char* MultiCalcTypeName(int type);
+
 // Why an entry cannot run, naming the field; empty when it can. Checked for every entry of a
 // list before any map is touched: a wrong type or missing-value mode, a source that does not
 // split into table and column, a null or fixed value that is no number, a grid step that is

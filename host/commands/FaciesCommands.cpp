@@ -29,6 +29,15 @@ void AddStratumOption(CLI::App& command, FaciesArgs& args) {
     command.add_option("--stratum", args.stratum, "stratum of a stratum-boundary table as data source");
 }
 
+// The data set of a facies command on the project's map, and the stratum it was given; false
+// when the facies map settings were cancelled.
+bool SetUpFaciesData(CScatteredData& data, Project& project, const FaciesArgs& args) {
+    data.SetMapFile(project.map.get());
+    data.SetWellDataManager(CWellDataManager::Instance());
+    if (!args.stratum.empty()) data.SetStratum(0, args.stratum.c_str());
+    return data.SetupTraceFacies() != 0;
+}
+
 ZELMAP_DEMO_SETTINGS({"facies settings", 30, [](Project& project, std::string&) {
                           SetDemoFaciesSettings(*project.map);
                           return true;
@@ -42,10 +51,7 @@ ZELMAP_COMMAND({"facies", "ask the facies map settings, draw the facies map of a
                     return std::function<int()>([args] {
                         Project project = OpenProjectOf(args->project);
                         CScatteredData data;
-                        data.SetMapFile(project.map.get());
-                        data.SetWellDataManager(CWellDataManager::Instance());
-                        if (!args->stratum.empty()) data.SetStratum(0, args->stratum.c_str());
-                        if (!data.SetupTraceFacies())
+                        if (!SetUpFaciesData(data, project, *args))
                             return FinishMapRun(project, args->project, false, "the facies map settings were cancelled");
                         std::string why;
                         const bool done = RunFaciesMap(*project.map, data, args->stratum, why);
@@ -61,10 +67,7 @@ ZELMAP_COMMAND({"facies-setup", "ask the facies map settings (dialog 6509) and r
                     return std::function<int()>([args] {
                         Project project = OpenProjectOf(args->project);
                         CScatteredData data;
-                        data.SetMapFile(project.map.get());
-                        data.SetWellDataManager(CWellDataManager::Instance());
-                        if (!args->stratum.empty()) data.SetStratum(0, args->stratum.c_str());
-                        if (!data.SetupTraceFacies()) {
+                        if (!SetUpFaciesData(data, project, *args)) {
                             std::cerr << "zelmap: the facies map settings were cancelled\n";
                             return 1;
                         }
