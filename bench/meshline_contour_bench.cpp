@@ -18,8 +18,8 @@ namespace {
 // with a rolling surface and some noise (rough), or the rolling surface alone
 // (smooth: the output grows like the side, not like the triangles).
 struct Field {
-    std::vector<MlPoint> nodes;
-    MlIndexLists triangles;
+    MlNodes nodes;
+    MlTriangles triangles;
     meshline::ContourMesh mesh;
     std::vector<double> levels;
 };

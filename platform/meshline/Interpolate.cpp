@@ -238,7 +238,7 @@ void PointGrid::Within(double x, double y, double r2, std::vector<std::pair<doub
     }
 }
 
-NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
+NetGraph NetGraph::FromTriangles(const MlNodes& nodes, const MlTriangles& triangles,
                                  const std::vector<int>* group, int groups) {
     const int n = group ? groups : static_cast<int>(nodes.size());
     auto id = [&](long v) { return group ? (*group)[v] : static_cast<int>(v); };
@@ -279,16 +279,16 @@ NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlInde
         if (member[id(v)] < 0) member[id(v)] = v;
     for (int v = 0; v < n; ++v)
         for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
-            const MlPoint &p = nodes[member[v]], &q = nodes[member[g.adj[e]]];
+            const auto p = nodes[member[v]], q = nodes[member[g.adj[e]]];
             g.length[e] = Distance(p[0] - q[0], p[1] - q[1]);
         }
     return g;
 }
 
-TriangleLocator::TriangleLocator(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles)
+TriangleLocator::TriangleLocator(const MlNodes& nodes, const MlTriangles& triangles)
     : m_nodes(nodes), m_triangles(triangles) {
     Box b;
-    for (const MlPoint& p : nodes) b.Add(p[0], p[1]);
+    for (const auto p : nodes) b.Add(p[0], p[1]);
     if (nodes.empty()) b = {0, 0, 1, 1};
     GridShape(b, triangles.size(), 1.0, m_cell, m_nx, m_ny);
     m_x0 = b.x0;
@@ -322,7 +322,7 @@ long TriangleLocator::Locate(double x, double y, double w[3]) const {
     double bestMin = -HUGE_VAL;
     for (int e = m_first[c]; e < m_first[c + 1]; ++e) {
         const auto& t = m_triangles[m_items[e]];
-        const MlPoint &a = m_nodes[t[0]], &b = m_nodes[t[3]], &p = m_nodes[t[6]];
+        const auto a = m_nodes[t[0]], b = m_nodes[t[3]], p = m_nodes[t[6]];
         const double det = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
         if (det == 0) continue;
         const double w1 = ((x - a[0]) * (p[1] - a[1]) - (y - a[1]) * (p[0] - a[0])) / det;
@@ -831,7 +831,7 @@ namespace {
 
 class Interpolator {
 public:
-    Interpolator(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<int>& fixed,
+    Interpolator(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<int>& fixed,
                  const std::vector<MlPoint>& hard, int useFaults, IProgressMess* progress)
         : m_nodes(nodes), m_triangles(triangles), m_fixed(fixed), m_hardIn(hard), m_useFaults(useFaults != 0),
           m_progress(progress) {}
@@ -854,8 +854,8 @@ private:
     template <class Estimate>
     bool Local(int k, Estimate estimate, std::vector<double>& z);
 
-    const std::vector<MlPoint>& m_nodes;
-    const MlIndexLists& m_triangles;
+    const MlNodes& m_nodes;
+    const MlTriangles& m_triangles;
     const std::vector<int>& m_fixed;
     const std::vector<MlPoint>& m_hardIn;
     const bool m_useFaults;
@@ -867,7 +867,7 @@ private:
 
 bool Interpolator::Validate() {
     const long n = static_cast<long>(m_nodes.size());
-    for (const MlPoint& p : m_nodes)
+    for (const auto p : m_nodes)
         if (p.size() < 3 || !std::isfinite(p[0]) || !std::isfinite(p[1])) return Fail("节点坐标无效");
     for (const auto& t : m_triangles) {
         if (t.size() < 7) return Fail("三角形记录无效");
@@ -928,7 +928,7 @@ struct CornerData {
     std::vector<std::pair<int, double>> at;  // (datum, step)
 };
 
-CornerData AttachData(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
+CornerData AttachData(const MlNodes& nodes, const MlTriangles& triangles,
                       const std::vector<HardDatum>& data) {
     const int n = static_cast<int>(nodes.size());
     CornerData c;
@@ -1067,7 +1067,7 @@ void LabelSearch(const NetGraph& g, const CornerData& corners, const std::vector
 // for which the band is too narrow is searched from itself (Dijkstra) over the whole network.
 }  // namespace
 
-void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_triangles,
+void NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
                     const std::vector<HardDatum>& m_data, int k, NeighbourLabels& out) {
     double m_splitMargin = 0;  // twice the longest link along a fault
     const int n = static_cast<int>(m_nodes.size());
@@ -1082,7 +1082,7 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     // Nodes by the cells of a coarse grid (about 32 a cell): the fault nodes are found within
     // cells, and the straight searches below go cell by cell.
     Box box;
-    for (const MlPoint& p : m_nodes) box.Add(p[0], p[1]);
+    for (const auto p : m_nodes) box.Add(p[0], p[1]);
     double coarse = 1;
     int cnx = 1, cny = 1;
     GridShape(box, static_cast<std::size_t>(n), 32.0, coarse, cnx, cny);
@@ -1403,7 +1403,7 @@ namespace {
 
 // The connected parts of the network (per node, its part) and the data each part reaches
 // (attached to a corner of one of its triangles), in datum order.
-void ReachableData(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<HardDatum>& data,
+void ReachableData(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<HardDatum>& data,
                    std::vector<int>& part, std::vector<std::vector<int>>& partData) {
     const int n = static_cast<int>(nodes.size());
     const NetGraph g = NetGraph::FromTriangles(nodes, triangles);
@@ -1735,8 +1735,8 @@ bool Interpolator::Run(unsigned method, unsigned smoothFactor, int smoothCount, 
 }  // namespace
 }  // namespace meshline
 
-int OvInterploateTrangleNet(const std::vector<MlLinePair>& reverseFaults, const std::vector<MlPoint>& nodes,
-                            const MlIndexLists& nodeIndexLists, const MlIndexLists& triangles,
+int OvInterploateTrangleNet(const std::vector<MlLinePair>& reverseFaults, const MlNodes& nodes,
+                            const MlIndexLists& nodeIndexLists, const MlTriangles& triangles,
                             const std::vector<int>& fixedFlags, const std::vector<MlPoint>& hardData,
                             unsigned method, int useFaults, unsigned smoothFactor, int smoothCount,
                             std::vector<double>& values) {

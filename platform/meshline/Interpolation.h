@@ -49,20 +49,20 @@ struct NetGraph {
     std::vector<int> first;      // per node, first entry in adj
     std::vector<int> adj;        // neighbour nodes
     std::vector<double> length;  // edge lengths
-    static NetGraph FromTriangles(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
+    static NetGraph FromTriangles(const MlNodes& nodes, const MlTriangles& triangles,
                                   const std::vector<int>* group = nullptr, int groups = 0);
 };
 
 // Finds the triangle holding a point, over a bucket grid of triangle boxes.
 class TriangleLocator {
 public:
-    TriangleLocator(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles);
+    TriangleLocator(const MlNodes& nodes, const MlTriangles& triangles);
     // The triangle holding (x, y) and the barycentric weights of its corners 0, 3, 6; -1 when none.
     long Locate(double x, double y, double w[3]) const;
 
 private:
-    const std::vector<MlPoint>& m_nodes;
-    const MlIndexLists& m_triangles;
+    const MlNodes& m_nodes;
+    const MlTriangles& m_triangles;
     double m_x0 = 0, m_y0 = 0, m_cell = 1;
     int m_nx = 1, m_ny = 1;
     std::vector<int> m_first, m_items;
@@ -79,7 +79,7 @@ struct NeighbourLabels {
     std::vector<double> dist;  // k per node (empty unless keepDistances)
     std::vector<int> datum;    // k per node
 };
-void NetworkNearest(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<HardDatum>& data,
+void NetworkNearest(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<HardDatum>& data,
                     int k, NeighbourLabels& out);
 
 // A variogram model with a nugget; range is the practical range (the model reaches 95 % of

@@ -71,7 +71,7 @@ public:
         : m_faults(faults), m_reverse(reverse), m_boundaryIn(boundary), m_data(data), m_step(step),
           m_progress(progress) {}
 
-    bool Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndexLists& triangles);
+    bool Build(MlNodes& nodes, MlIndexLists& lists, MlTriangles& triangles);
 
 private:
     bool Report(unsigned code, unsigned index, const std::string& text, const MlLine& line = {}) {
@@ -105,7 +105,7 @@ private:
     bool AddDataPoints();
     bool LatticeSize(double& rows, double& cols, int64_t& minX, int64_t& minY);
     bool AddLattice();
-    bool Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangles);
+    bool Triangulate(MlNodes& nodes, MlTriangles& triangles);
     const MlLine& InputLine(int line) const {
         const std::size_t F = m_faults.size();
         if (line < static_cast<int>(F)) return m_faults[line];
@@ -771,7 +771,7 @@ void NetBuilder::SpatialOrder() {
     permute(m_vOnRing);
 }
 
-bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangles) {
+bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     const int nIn = static_cast<int>(m_v.size());
     if (nIn < 3) return Report(kProblemTooFew, 0, "不同的点少于三个", {});
     std::vector<double> pointList(2 * static_cast<std::size_t>(nIn));
@@ -928,7 +928,7 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
     long count = 0;
     for (auto& n : newIndex)
         if (n == 0) n = count++;
-    nodes.assign(count, {});
+    nodes.assign(static_cast<std::size_t>(count));
     for (std::size_t v = 0; v < newIndex.size(); ++v)
         if (newIndex[v] >= 0)
             nodes[newIndex[v]] = {m_vx[v], m_vy[v], m_vz[v], static_cast<double>(static_cast<int>(m_vkind[v]))};
@@ -936,14 +936,14 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
     long tc = 0;
     for (int t = 0; t < T; ++t)
         if (alive[t]) newTri[t] = tc++;
-    triangles.assign(tc, std::vector<long>(9));
+    triangles.assign(static_cast<std::size_t>(tc));
     for (int t = 0; t < T; ++t) {
         if (!alive[t]) continue;
-        std::vector<long>& rec = triangles[newTri[t]];
+        const auto rec = triangles[static_cast<std::size_t>(newTri[t])];
         for (int i = 0; i < 3; ++i) {
-            rec[3 * i] = newIndex[corner[3 * t + i]];
-            rec[3 * i + 1] = across[3 * t + i] >= 0 ? newTri[across[3 * t + i]] : -1;
-            rec[3 * i + 2] = static_cast<long>(faultEdge[3 * t + i]        ? EdgeKind::Fault
+            rec[3 * i] = static_cast<std::int32_t>(newIndex[corner[3 * t + i]]);
+            rec[3 * i + 1] = across[3 * t + i] >= 0 ? static_cast<std::int32_t>(newTri[across[3 * t + i]]) : -1;
+            rec[3 * i + 2] = static_cast<std::int32_t>(faultEdge[3 * t + i]        ? EdgeKind::Fault
                                                : across[3 * t + i] < 0 ? EdgeKind::Boundary
                                                                        : EdgeKind::Interior);
         }
@@ -951,7 +951,7 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
     return true;
 }
 
-bool NetBuilder::Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndexLists& triangles) {
+bool NetBuilder::Build(MlNodes& nodes, MlIndexLists& lists, MlTriangles& triangles) {
     if (m_progress) m_progress->Start(6, 1, "正在构建三角网...");
     if (!SetUpFrame() || !ReadBoundary()) return false;
     if (!ReadFaults()) return false;
@@ -982,7 +982,7 @@ bool NetBuilder::Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndex
 
 int OvGenerateTriangleNet(const std::vector<MlLine>& faultLines, const std::vector<MlLinePair>& reverseFaults,
                           const MlLine& boundary, const std::vector<MlPoint>& dataPoints, double step,
-                          std::vector<MlPoint>& nodes, MlIndexLists& nodeIndexLists, MlIndexLists& triangles) {
+                          MlNodes& nodes, MlIndexLists& nodeIndexLists, MlTriangles& triangles) {
     const meshline::StageTimer timer(&MeshlineStageSeconds::network);
     nodes.clear();
     nodeIndexLists.clear();
