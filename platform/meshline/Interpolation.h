@@ -2,6 +2,7 @@
 // The pieces of the interpolation on a network, exposed for tests and benches.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,11 +45,10 @@ private:
     std::vector<double> m_xy;   // their x and y, in the same order
 };
 
-// Node adjacency along the network's edges (CSR), with edge lengths.
+// Node adjacency along the network's edges (CSR).
 struct NetGraph {
     std::vector<int> first;      // per node, first entry in adj
-    std::vector<int> adj;        // neighbour nodes
-    std::vector<double> length;  // edge lengths
+    std::vector<int> adj;        // neighbour nodes, in increasing order
     static NetGraph FromTriangles(const MlNodes& nodes, const MlTriangles& triangles,
                                   const std::vector<int>* group = nullptr, int groups = 0);
 };
@@ -81,6 +81,13 @@ struct NeighbourLabels {
 };
 void NetworkNearest(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<HardDatum>& data,
                     int k, NeighbourLabels& out);
+// The same search handing each node's answer to `sink` as soon as it is known, once per node, on
+// the search's threads (each node's answer is the same in any order): `count` data (indexes into
+// `data`) and their distances, nearest first. Nothing is kept per node, so a big network's answers
+// cost no memory. A sink returning false stops the search, which then returns false.
+using NeighbourSink = std::function<bool(int node, int count, const int* datum, const double* dist)>;
+bool NetworkNearest(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<HardDatum>& data,
+                    int k, const NeighbourSink& sink);
 
 // A variogram model with a nugget; range is the practical range (the model reaches 95 % of
 // its sill there, or all of it for the spherical model). g(0) = 0.

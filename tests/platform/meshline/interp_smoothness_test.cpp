@@ -66,7 +66,7 @@ TEST(InterpSmoothness, AFieldOfTheDemosSizeKrigesWithAllDataAndNoSteps) {
     MlIndexLists lists(1);
     for (int j = 0; j + 1 < kRows; ++j)
         for (int i = 0; i + 1 < kColumns; ++i) {
-            const long a = j * kColumns + i, b = a + 1, c = a + kColumns, d = c + 1;
+            const int a = j * kColumns + i, b = a + 1, c = a + kColumns, d = c + 1;
             triangles.push_back({a, -1, 0, b, -1, 0, d, -1, 0});
             triangles.push_back({a, -1, 0, d, -1, 0, c, -1, 0});
         }
