@@ -1016,14 +1016,42 @@ inline double LinkLength(const MlNodes& nodes, double x, double y, int u) {
     return Distance(x - q[0], y - q[1]);
 }
 
-// The band's answers are kept by band slot (`slot`, -1 outside the band), not by node, so a
-// thin band costs little memory on a big network.
-void LabelSearch(const MlNodes& nodes, const NetGraph& g, const CornerData& corners, const std::vector<int>& members,
-                 const std::vector<int>& slot, int k, std::vector<int>& count, std::vector<double>& dist,
-                 std::vector<int>& datum, std::vector<uint64_t>& held) {
+// One connected part of a band, with its own numbering (a node's place in the part's sorted
+// member list): the links inside the part and their lengths, so the search reads memory in
+// sequence and never looks at a node outside.
+struct BandPart {
+    std::vector<int> first, adj;
+    std::vector<double> length;
+};
+BandPart LinkBandPart(const MlNodes& nodes, const NetGraph& g, const std::vector<int>& members,
+                      const std::vector<int>& slot, int base) {
+    BandPart b;
+    b.first.assign(members.size() + 1, 0);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const int v = members[i];
+        const double x = nodes[v][0], y = nodes[v][1];
+        for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
+            const int u = g.adj[e];
+            if (slot[u] < 0) continue;
+            b.adj.push_back(slot[u] - base);
+            b.length.push_back(LinkLength(nodes, x, y, u));
+        }
+        b.first[i + 1] = static_cast<int>(b.adj.size());
+    }
+    return b;
+}
+
+// The band's answers are kept by band slot, not by node, so a thin band costs little memory on
+// a big network. A part's members hold the slots base, base + 1, ... in order; the arrays are
+// the band's, offset to the part.
+void LabelSearch(const BandPart& part, const CornerData& corners, const std::vector<int>& members, int k,
+                 int* count, double* dist, int* datum, uint64_t* held) {
     LabelQueue queue;
-    for (int v : members)
-        for (int a = corners.first[v]; a < corners.first[v + 1]; ++a) queue.Push({corners.at[a].second, v, corners.at[a].first});
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const int v = members[i];
+        for (int a = corners.first[v]; a < corners.first[v + 1]; ++a)
+            queue.Push({corners.at[a].second, static_cast<int>(i), corners.at[a].first});
+    }
     // Per node, a bit per datum index modulo 64 of the data it holds: most "has it already?"
     // questions are answered by the bit, without a scan of the list.
     auto bit = [](int d) { return uint64_t{1} << (static_cast<unsigned>(d) & 63u); };
@@ -1036,17 +1064,15 @@ void LabelSearch(const MlNodes& nodes, const NetGraph& g, const CornerData& corn
     };
     while (!queue.Empty()) {
         const LabelQueue::Label top = queue.Pop();
-        const int v = top.node, d = top.datum, sv = slot[v];
+        const int sv = top.node, d = top.datum;
         if (count[sv] >= k || has(sv, d)) continue;
         const std::size_t at = static_cast<std::size_t>(sv) * k + count[sv]++;
         dist[at] = top.dist;
         datum[at] = d;
         held[sv] |= bit(d);
-        const double x = nodes[v][0], y = nodes[v][1];
-        for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
-            const int u = g.adj[e], su = slot[u];
-            if (su < 0) continue;
-            if (count[su] < k && !has(su, d)) queue.Push({top.dist + LinkLength(nodes, x, y, u), u, d});
+        for (int e = part.first[sv]; e < part.first[sv + 1]; ++e) {
+            const int su = part.adj[e];
+            if (count[su] < k && !has(su, d)) queue.Push({top.dist + part.length[e], su, d});
         }
     }
 }
@@ -1254,7 +1280,9 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
         std::nth_element(reaches.begin(), reaches.begin() + reaches.size() / 2, reaches.end());
         typical = std::max(reaches[reaches.size() / 2], 1e-9);
     }
-    const double cell = std::max(typical / 2, std::max(box.x1 - box.x0, box.y1 - box.y0) / 4096);
+    // Cells of a quarter of the usual reach: a band of whole cells then exceeds the nodes' discs
+    // by little, and the band's size is what the searches cost.
+    const double cell = std::max(typical / 4, std::max(box.x1 - box.x0, box.y1 - box.y0) / 4096);
     const int nx = static_cast<int>((box.x1 - box.x0) / cell) + 1, ny = static_cast<int>((box.y1 - box.y0) / cell) + 1;
     // A band wider than this costs more than the nodes' own searches.
     const double widest = 16 * typical + m_splitMargin;
@@ -1276,8 +1304,14 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             const double x = m_nodes[v][0], y = m_nodes[v][1];
             const int i0 = Clamp(static_cast<int>((x - r - box.x0) / cell), 0, nx - 1), i1 = Clamp(static_cast<int>((x + r - box.x0) / cell), 0, nx - 1);
             const int j0 = Clamp(static_cast<int>((y - r - box.y0) / cell), 0, ny - 1), j1 = Clamp(static_cast<int>((y + r - box.y0) / cell), 0, ny - 1);
-            for (int j = j0; j <= j1; ++j)
-                for (int i = i0; i <= i1; ++i) marked[static_cast<std::size_t>(j) * nx + i] = 1;
+            // The cells the node's disc meets.
+            for (int j = j0; j <= j1; ++j) {
+                const double cy0 = box.y0 + j * cell, dy = y < cy0 ? cy0 - y : std::max(0.0, y - (cy0 + cell));
+                for (int i = i0; i <= i1; ++i) {
+                    const double cx0 = box.x0 + i * cell, dx = x < cx0 ? cx0 - x : std::max(0.0, x - (cx0 + cell));
+                    if (dx * dx + dy * dy <= r * r) marked[static_cast<std::size_t>(j) * nx + i] = 1;
+                }
+            }
         }
         int banded = 0;
         for (int v = 0; v < n; ++v) {
@@ -1286,6 +1320,7 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             slot[v] = marked[static_cast<std::size_t>(j) * nx + i] ? banded++ : -1;
             part[v] = -1;
         }
+        if (std::getenv("ZEL_BAND_DEBUG")) std::fprintf(stderr, "band: pending %zu banded %d of %d nodes, typical %g cell %g\n", pending.size(), banded, n, typical, cell);
         auto inBand = [&](int v) { return slot[v] >= 0; };
         std::vector<int> count(banded, 0), datum(static_cast<std::size_t>(banded) * k, -1);
         std::vector<double> dist(static_cast<std::size_t>(banded) * k, 0.0);
@@ -1307,6 +1342,16 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
                     }
                 }
         }
+        // Each part's members take consecutive slots, in node order.
+        std::vector<int> partBase(parts.size());
+        {
+            int next = 0;
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                std::sort(parts[p].begin(), parts[p].end());
+                partBase[p] = next;
+                for (int v : parts[p]) slot[v] = next++;
+            }
+        }
         // Largest parts first, one at a time per thread.
         std::vector<int> byWork(parts.size());
         std::iota(byWork.begin(), byWork.end(), 0);
@@ -1314,9 +1359,11 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
         std::atomic<std::size_t> nextPart{0};
         auto searchParts = [&] {
             for (std::size_t i; (i = nextPart.fetch_add(1)) < byWork.size();) {
-                std::vector<int>& members = parts[byWork[i]];
-                std::sort(members.begin(), members.end());
-                LabelSearch(m_nodes, g, corners, members, slot, k, count, dist, datum, held);
+                const std::vector<int>& members = parts[byWork[i]];
+                const int base = partBase[byWork[i]];
+                const BandPart links = LinkBandPart(m_nodes, g, members, slot, base);
+                const std::size_t at = static_cast<std::size_t>(base) * k;
+                LabelSearch(links, corners, members, k, &count[base], &dist[at], &datum[at], &held[base]);
             }
         };
         {

@@ -809,20 +809,31 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
         segList[2 * i + 1] = m_segs[i].b;
         segMarks[i] = m_segs[i].marker;
     }
-    TriangleCall tb;
-    tb.in.numberofpoints = nIn;
-    tb.in.pointlist = pointList.data();
-    tb.in.numberofsegments = static_cast<int>(m_segs.size());
-    tb.in.segmentlist = segList.data();
-    tb.in.segmentmarkerlist = segMarks.data();
-    char switches[] = "pzQn";
-    tb.Triangulate(switches);
+    auto call = std::make_unique<TriangleCall>();
+    auto run = [&](char* switches) {
+        call = std::make_unique<TriangleCall>();
+        call->in.numberofpoints = nIn;
+        call->in.pointlist = pointList.data();
+        call->in.numberofsegments = static_cast<int>(m_segs.size());
+        call->in.segmentlist = segList.data();
+        call->in.segmentmarkerlist = segMarks.data();
+        call->Triangulate(switches);
+    };
+    // Without a copy of the points in its output ('N') Triangle's peak is lower by that copy.
+    // Only points it adds itself need the copy (none are expected: crossings are refused
+    // first); a corner beyond the input's points shows one, and then it runs again with it.
+    char lean[] = "pzQnN", full[] = "pzQn";
+    run(lean);
+    const bool added = std::any_of(call->out.trianglelist, call->out.trianglelist + 3 * static_cast<std::size_t>(call->out.numberoftriangles),
+                                   [&](int v) { return v >= nIn; });
+    if (added) run(full);
+    TriangleCall& tb = *call;
     std::vector<double>().swap(pointList);
     tb.in.pointlist = nullptr;
     Stage("三角剖分完成");
 
     const triangulateio& out = tb.out;
-    const int nOut = out.numberofpoints, T = out.numberoftriangles;
+    const int nOut = out.pointlist ? out.numberofpoints : nIn, T = out.numberoftriangles;
     if (T == 0) return Report(kProblemTooFew, 0, "三角网为空", {});
     // Points Triangle added itself (none are expected: crossings are refused first).
     for (int i = nIn; i < nOut; ++i) {
