@@ -1323,7 +1323,6 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             slot[v] = marked[static_cast<std::size_t>(j) * nx + i] ? banded++ : -1;
             part[v] = -1;
         }
-        if (std::getenv("ZEL_BAND_DEBUG")) std::fprintf(stderr, "band: pending %zu banded %d of %d nodes, typical %g cell %g\n", pending.size(), banded, n, typical, cell);
         auto inBand = [&](int v) { return slot[v] >= 0; };
         std::vector<int> count(banded, 0), datum(static_cast<std::size_t>(banded) * k, -1);
         std::vector<double> dist(static_cast<std::size_t>(banded) * k, 0.0);
