@@ -138,18 +138,28 @@ double NearestPositionsOnPolyline(std::vector<double>& positions, const FLOATPOI
     return best;
 }
 
+namespace {
+
+// Edge k's part in the ray test (from vertex k - 1, cyclic): true, with the position, when p lies
+// on the edge; otherwise the edges above p are counted.
+bool OnEdgeElseCount(const FLOATPOINT* points, int count, int k, const FLOATPOINT& p, int& above, double& position) {
+    const int from = k == 0 ? count - 1 : k - 1;
+    const int r = EdgeCrossingTest(points[from], points[k], p);
+    if (r == 0) {
+        position = from + ProjectionParameter(points[from], points[k], p);
+        return true;
+    }
+    if (r == -1) ++above;
+    return false;
+}
+
+}  // namespace
+
 int PointInPolygonTest(double& position, const FLOATPOINT& p, const FLOATPOINT* points, int count) {
     if (points == nullptr || count < 3) return -1;
     int above = 0;
-    for (int k = 0; k < count; ++k) {
-        const int from = k == 0 ? count - 1 : k - 1;
-        const int r = EdgeCrossingTest(points[from], points[k], p);
-        if (r == 0) {
-            position = from + ProjectionParameter(points[from], points[k], p);
-            return 0;
-        }
-        if (r == -1) ++above;
-    }
+    for (int k = 0; k < count; ++k)
+        if (OnEdgeElseCount(points, count, k, p, above, position)) return 0;
     return (above % 2 == 1) ? 1 : -1;
 }
 
@@ -191,15 +201,8 @@ int CPolygonStrips::Test(double& position, const FLOATPOINT& p) const {
     if (n < 3 || std::isnan(p.x)) return PointInPolygonTest(position, p, m_points.data(), n);
     const std::size_t s = Strip(p.x);
     int above = 0;
-    for (std::size_t e = m_first[s]; e < m_first[s + 1]; ++e) {
-        const int k = m_edges[e], from = k == 0 ? n - 1 : k - 1;
-        const int r = EdgeCrossingTest(m_points[from], m_points[k], p);
-        if (r == 0) {
-            position = from + ProjectionParameter(m_points[from], m_points[k], p);
-            return 0;
-        }
-        if (r == -1) ++above;
-    }
+    for (std::size_t e = m_first[s]; e < m_first[s + 1]; ++e)
+        if (OnEdgeElseCount(m_points.data(), n, m_edges[e], p, above, position)) return 0;
     return (above % 2 == 1) ? 1 : -1;
 }
 
