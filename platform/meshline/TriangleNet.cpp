@@ -803,6 +803,9 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
         pointList[2 * i] = static_cast<double>(m_v[i].x);
         pointList[2 * i + 1] = static_cast<double>(m_v[i].y);
     }
+    // The lattice coordinates are whole numbers well inside a double's exact range: from here
+    // on the point list holds them, once.
+    std::vector<IPt>().swap(m_v);
     std::vector<int> segList(2 * m_segs.size()), segMarks(m_segs.size());
     for (std::size_t i = 0; i < m_segs.size(); ++i) {
         segList[2 * i] = m_segs[i].a;
@@ -828,7 +831,6 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
                                    [&](int v) { return v >= nIn; });
     if (added) run(full);
     TriangleCall& tb = *call;
-    std::vector<double>().swap(pointList);
     tb.in.pointlist = nullptr;
     Stage("三角剖分完成");
 
@@ -837,8 +839,8 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     if (T == 0) return Report(kProblemTooFew, 0, "三角网为空", {});
     // Points Triangle added itself (none are expected: crossings are refused first).
     for (int i = nIn; i < nOut; ++i) {
-        m_v.push_back({static_cast<int64_t>(std::llround(out.pointlist[2 * i])),
-                       static_cast<int64_t>(std::llround(out.pointlist[2 * i + 1]))});
+        pointList.push_back(out.pointlist[2 * i]);
+        pointList.push_back(out.pointlist[2 * i + 1]);
         m_vx.push_back(m_ox + out.pointlist[2 * i] / m_inv);
         m_vy.push_back(m_oy + out.pointlist[2 * i + 1] / m_inv);
         m_vz.push_back(0);
@@ -864,7 +866,12 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
             const int a = corner[3 * t], b = corner[3 * t + 1], c = corner[3 * t + 2];
             auto onConstraint = [&](int v) { return v < m_constraintCount || m_vOnRing[v]; };
             if (!onConstraint(a) || !onConstraint(b) || !onConstraint(c)) continue;
-            const IPt s{m_v[a].x + m_v[b].x + m_v[c].x, m_v[a].y + m_v[b].y + m_v[c].y};
+            auto at = [&](int v) {
+                return IPt{static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v)])),
+                           static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v) + 1]))};
+            };
+            const IPt pa = at(a), pb = at(b), pc = at(c);
+            const IPt s{pa.x + pb.x + pc.x, pa.y + pb.y + pc.y};
             for (const StripPolygon& ring : m_rings3)
                 if (ring.Locate(s) == StripPolygon::kInside) {
                     alive[t] = 0;
@@ -875,7 +882,7 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
             for (int i = 0; i < 3; ++i)
                 if (across[3 * t + i] >= 0 && !alive[across[3 * t + i]]) across[3 * t + i] = -1;
     }
-    std::vector<IPt>().swap(m_v);  // the lattice coordinates serve the hole test only
+    std::vector<double>().swap(pointList);  // the coordinates serve the hole test only
     std::vector<char> faultEdge(3 * static_cast<std::size_t>(T), 0);
     // Split the nodes on barriers: each fan of triangles between two barrier edges gets its own node.
     const int nV = static_cast<int>(m_vx.size());
