@@ -99,3 +99,9 @@ void CWellConnectionManager::AddDepthPair(const std::string& well0, const std::s
     m_byWell[well0].push_back(index);
     if (well1 != well0) m_byWell[well1].push_back(index);
 }
+
+void CWellConnectionManager::FinishLoading() {
+    m_connections.shrink_to_fit();
+    for (auto& c : m_connections) c.ShrinkToFit();
+    for (auto& [well, list] : m_byWell) list.shrink_to_fit();
+}

@@ -22,6 +22,7 @@ public:
     int GetDepthCount() const { return static_cast<int>(m_depths.size()); }
     const WELLCONNECTIONDEPTH* GetDataBuf() const { return m_depths.empty() ? nullptr : m_depths.data(); }
     void AddDepth(double depth0, double depth1) { m_depths.push_back({depth0, depth1}); }
+    void ShrinkToFit() { m_depths.shrink_to_fit(); }
 
     // Depth of pair i in the named well; raises CInvalidArgException for a pair outside the
     // list, FLT_MAX for a well that is not one of the two.
@@ -58,6 +59,8 @@ public:
     // Adds a depth pair to the connection of the two wells, making it when needed; a pair
     // given for (b, a) of an existing (a, b) is stored with its depths swapped.
     void AddDepthPair(const std::string& well0, const std::string& well1, double depth0, double depth1);
+    // Gives back the room the lists grew into while pairs were added.
+    void FinishLoading();
 
 private:
     static std::string PairKey(std::string_view a, std::string_view b);

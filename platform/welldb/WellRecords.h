@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/framework/Strings.h"
 #include "platform/welldb/QWVariant.h"
 
 // Names of the cells each row of a table holds, shared by all rows of that table.
@@ -23,7 +24,46 @@ public:
 
 private:
     std::vector<std::string> m_names;
-    std::unordered_map<std::string, int> m_index;
+    std::unordered_map<std::string, int, StringHash, std::equal_to<>> m_index;
+};
+
+// The cells of the rows of one table, kept by column: a number column as doubles with a bit
+// for each empty cell, a text column as the number of the text among the table's distinct
+// texts (a field's codes and names repeat from row to row). An omitted column keeps nothing:
+// its owner knows its cells. Rows are appended while the table is read, then only read.
+class CWellCellTable {
+public:
+    enum class Column : std::uint8_t { Number, Text, Omitted };
+
+    CWellCellTable(std::shared_ptr<const CWellCellLayout> layout, std::vector<Column> columns);
+    ~CWellCellTable();
+
+    const CWellCellLayout& GetLayout() const { return *m_layout; }
+    int GetRowCount() const { return m_rows; }
+    // Appends a row of the layout's count of cells, each null, or a number in a number column,
+    // or a text in a text column (raises CInvalidArgException otherwise); returns its index.
+    int AddRow(const CQWVariant* cells);
+    // Gives back the room only appending needs.
+    void FinishRows();
+    // Reads a cell into value (cleared first): invalid for an omitted column or a row or column
+    // outside the table. Returns 1 when the value is valid.
+    int ReadCell(int row, int column, CQWVariant* value) const;
+    // The number of a number column's cell; `otherwise` when it is empty or not a number column.
+    double GetNumber(int row, int column, double otherwise) const;
+
+private:
+    struct TextIndex;
+    std::shared_ptr<const CWellCellLayout> m_layout;
+    std::vector<Column> m_columns;
+    std::vector<int> m_slot;                   // a column's place among the columns of its kind
+    std::size_t m_numberColumns = 0;
+    std::size_t m_textColumns = 0;
+    int m_rows = 0;
+    std::vector<double> m_numbers;             // row * m_numberColumns + slot
+    std::vector<std::uint64_t> m_emptyNumbers; // one bit per number cell, in the same order
+    std::vector<std::uint32_t> m_texts;        // row * m_textColumns + slot: 0 empty, else 1 + text
+    std::vector<CQWVariant> m_distinct;        // the distinct texts
+    std::unique_ptr<TextIndex> m_textIndex;    // text to number, while rows are appended
 };
 
 // A point of a deviated well's path: measured depth and world position there.
@@ -64,28 +104,26 @@ public:
     int GetFieldValue(int i, std::string_view column, CQWVariant* value) const;
     const CWellCellLayout& GetLayout() const { return *m_layout; }
 
+    // Filling, for the loader: the path of well i, by increasing depth.
+    void SetPath(int i, std::vector<WELLPATHPOINT> path);
+
 private:
     void PositionAt(int i, double depth, double& x, double& y) const;
     std::shared_ptr<const CWellCellLayout> m_layout;
     std::vector<WELLPOSITION> m_wells;
-    std::unordered_map<std::string, int> m_byName;
+    std::unordered_map<std::string, int, StringHash, std::equal_to<>> m_byName;
 };
 
-// One stratum of one well: its top depth and its cells.
-struct WELLSTRATUMRECORD {
-    bool present = false;               // the well has a row for this stratum
-    double topDepth = FLT_MAX;          // FLT_MAX when the row gives none
-    std::vector<CQWVariant> cells;
-};
-
-// The stratum rows of one well in one grade, indexed by the grade's stratum index.
+// The stratum rows of one well in one grade, indexed by the grade's stratum index. The cells
+// are kept in the grade's table, shared by all wells; the table omits the well-name column,
+// which is this well's name in every row.
 class CWellStratum {
 public:
-    CWellStratum(std::string well, int grade, std::shared_ptr<const CWellCellLayout> layout, int stratumCount);
+    CWellStratum(std::string well, int grade, std::shared_ptr<const CWellCellTable> table, int stratumCount);
 
     const std::string& GetWellName() const { return m_well; }
     int GetGrade() const { return m_grade; }
-    int GetStratumCount() const { return static_cast<int>(m_records.size()); }
+    int GetStratumCount() const { return static_cast<int>(m_rows.size()); }
     // A stratum is valid for this well when its row gives a top depth.
     bool IsValidStratum(int stratum) const;
     // The first valid stratum at or below the given one (index >= stratum), negative when none.
@@ -97,14 +135,18 @@ public:
     // As CWellPosition::GetFieldValue; a stratum the well has no row for reads invalid.
     int GetFieldValue(int stratum, std::string_view column, CQWVariant* value) const;
 
-    // Filling, for the loader.
-    WELLSTRATUMRECORD& Record(int stratum) { return m_records[static_cast<std::size_t>(stratum)]; }
+    // Filling, for the loader: whether the well has a row for the stratum, and giving it one
+    // (a row of the table).
+    bool HasRow(int stratum) const { return m_rows[static_cast<std::size_t>(stratum)] >= 0; }
+    void SetRow(int stratum, int row) { m_rows[static_cast<std::size_t>(stratum)] = row; }
 
 private:
     std::string m_well;
     int m_grade;
-    std::shared_ptr<const CWellCellLayout> m_layout;
-    std::vector<WELLSTRATUMRECORD> m_records;
+    int m_wellColumn;
+    int m_topColumn;
+    std::shared_ptr<const CWellCellTable> m_table;
+    std::vector<std::int32_t> m_rows;  // per stratum its row of the table, negative when none
 };
 
 // One fine stratum (sand unit) of a well: a depth interval that lies in the units first to
