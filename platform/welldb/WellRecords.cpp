@@ -35,10 +35,17 @@ CWellCellTable::~CWellCellTable() = default;
 
 int CWellCellTable::AddRow(const CQWVariant* cells) {
     if (m_rows == std::numeric_limits<int>::max()) throw CInvalidArgException("a cell table is full");
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        const CQWVariant& v = cells[c];
+        if (m_columns[c] == Column::Number && !v.IsNumber() && !v.IsNull())
+            throw CInvalidArgException("column \"" + m_layout->GetName(static_cast<int>(c)) + "\" holds numbers");
+        if (m_columns[c] == Column::Text && !v.IsString() && !v.IsNull())
+            throw CInvalidArgException("column \"" + m_layout->GetName(static_cast<int>(c)) + "\" holds texts");
+    }
     const std::size_t numberBase = static_cast<std::size_t>(m_rows) * m_numberColumns;
     m_numbers.resize(numberBase + m_numberColumns, 0.0);
     m_emptyNumbers.resize((numberBase + m_numberColumns + 63) / 64, 0);
-    const std::size_t textBase = m_texts.size();
+    const std::size_t textBase = static_cast<std::size_t>(m_rows) * m_textColumns;
     m_texts.resize(textBase + m_textColumns, 0);
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         const CQWVariant& v = cells[c];
@@ -46,11 +53,8 @@ int CWellCellTable::AddRow(const CQWVariant* cells) {
         if (m_columns[c] == Column::Number) {
             const std::size_t i = numberBase + slot;
             if (v.IsNumber()) m_numbers[i] = v.GetNumberValue();
-            else if (v.IsNull()) m_emptyNumbers[i / 64] |= std::uint64_t{1} << (i % 64);
-            else throw CInvalidArgException("column \"" + m_layout->GetName(static_cast<int>(c)) + "\" holds numbers");
-        } else if (m_columns[c] == Column::Text) {
-            if (v.IsNull()) continue;
-            if (!v.IsString()) throw CInvalidArgException("column \"" + m_layout->GetName(static_cast<int>(c)) + "\" holds texts");
+            else m_emptyNumbers[i / 64] |= std::uint64_t{1} << (i % 64);
+        } else if (m_columns[c] == Column::Text && v.IsString()) {
             auto& ids = m_textIndex->ids;
             auto it = ids.find(v.TextView());
             if (it == ids.end()) {
