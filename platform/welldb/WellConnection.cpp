@@ -84,17 +84,32 @@ const CWellConnection* CWellConnectionManager::GetNextConnectionOfOneWell(std::s
 
 void CWellConnectionManager::AddDepthPair(const std::string& well0, const std::string& well1, double depth0,
                                           double depth1) {
+    // The pairs of one connection mostly come one after another.
+    if (m_lastAdded >= 0) {
+        CWellConnection& last = m_connections[static_cast<std::size_t>(m_lastAdded)];
+        if (well0 == last.GetWellName0() && well1 == last.GetWellName1()) {
+            last.AddDepth(depth0, depth1);
+            return;
+        }
+        if (well1 == last.GetWellName0() && well0 == last.GetWellName1()) {
+            last.AddDepth(depth1, depth0);
+            return;
+        }
+    }
     if (auto it = m_byPair.find(PairKey(well0, well1)); it != m_byPair.end()) {
         m_connections[static_cast<std::size_t>(it->second)].AddDepth(depth0, depth1);
+        m_lastAdded = it->second;
         return;
     }
     if (auto it = m_byPair.find(PairKey(well1, well0)); it != m_byPair.end()) {
         m_connections[static_cast<std::size_t>(it->second)].AddDepth(depth1, depth0);
+        m_lastAdded = it->second;
         return;
     }
     int index = GetConnectionCount();
     m_connections.emplace_back(well0, well1);
     m_connections.back().AddDepth(depth0, depth1);
+    m_lastAdded = index;
     m_byPair.emplace(PairKey(well0, well1), index);
     m_byWell[well0].push_back(index);
     if (well1 != well0) m_byWell[well1].push_back(index);

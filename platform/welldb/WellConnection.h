@@ -67,6 +67,7 @@ private:
     std::vector<CWellConnection> m_connections;
     std::unordered_map<std::string, int> m_byPair;
     std::unordered_map<std::string, std::vector<int>> m_byWell;
+    int m_lastAdded = -1;  // the connection the last pair went to
     mutable std::string m_cursorWell;
     mutable std::size_t m_cursor = 0;
 };

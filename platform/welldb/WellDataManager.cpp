@@ -127,9 +127,14 @@ private:
         }
     }
 
+    // Rows come grouped by well, connections by pair: the last two wells found are kept.
     int WellIndex(const std::string& table, std::string_view well) {
+        for (const auto& [name, index] : m_recentWells)
+            if (index >= 0 && name == well) return index;
         int i = m_out.wells.FindData(well);
         if (i < 0) Fail(table, "well \"" + std::string(well) + "\" is not in \"" + WELL_TABLE + "\"");
+        m_recentWells[m_recentNext] = {std::string(well), i};
+        m_recentNext ^= 1;
         return i;
     }
 
@@ -471,6 +476,8 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> m_layouts;
     std::unordered_map<std::string, std::vector<char>> m_types;
     std::size_t m_wellCount = 0;
+    std::array<std::pair<std::string, int>, 2> m_recentWells{{{std::string(), -1}, {std::string(), -1}}};
+    std::size_t m_recentNext = 0;
 };
 
 }  // namespace
