@@ -27,10 +27,13 @@ private:
     std::unordered_map<std::string, int, StringHash, std::equal_to<>> m_index;
 };
 
-// The cells of the rows of one table, kept by column: a number column as doubles with a bit
-// for each empty cell, a text column as the number of the text among the table's distinct
-// texts (a field's codes and names repeat from row to row). An omitted column keeps nothing:
-// its owner knows its cells. Rows are appended while the table is read, then only read.
+// The cells of the rows of one table, kept by column: a number column as whole numbers of a
+// decimal unit (hundredths for depths of two decimals) that give every number back exactly,
+// or as doubles once one has no such form; a text column as the number of the text among
+// the table's distinct texts (a field's codes and names repeat from row to row). Whole
+// numbers take one, two or four bytes, as few as the column's largest needs. An omitted
+// column keeps nothing: its owner knows its cells. Rows are appended while the table is
+// read, then only read.
 class CWellCellTable {
 public:
     enum class Column : std::uint8_t { Number, Text, Omitted };
@@ -52,18 +55,17 @@ public:
     double GetNumber(int row, int column, double otherwise) const;
 
 private:
+    class PackedInts;
+    struct NumberColumn;
     struct TextIndex;
     std::shared_ptr<const CWellCellLayout> m_layout;
     std::vector<Column> m_columns;
-    std::vector<int> m_slot;                   // a column's place among the columns of its kind
-    std::size_t m_numberColumns = 0;
-    std::size_t m_textColumns = 0;
+    std::vector<int> m_slot;                 // a column's place among the columns of its kind
     int m_rows = 0;
-    std::vector<double> m_numbers;             // row * m_numberColumns + slot
-    std::vector<std::uint64_t> m_emptyNumbers; // one bit per number cell, in the same order
-    std::vector<std::uint32_t> m_texts;        // row * m_textColumns + slot: 0 empty, else 1 + text
-    std::vector<CQWVariant> m_distinct;        // the distinct texts
-    std::unique_ptr<TextIndex> m_textIndex;    // text to number, while rows are appended
+    std::vector<NumberColumn> m_numbers;
+    std::vector<PackedInts> m_texts;         // per row 0 for an empty cell, else 1 + the text
+    std::vector<CQWVariant> m_distinct;      // the distinct texts
+    std::unique_ptr<TextIndex> m_textIndex;  // text to number, while rows are appended
 };
 
 // A point of a deviated well's path: measured depth and world position there.

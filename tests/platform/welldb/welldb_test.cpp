@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "WellDbFixtures.h"
 #include "platform/framework/Exceptions.h"
@@ -440,4 +445,42 @@ TEST(WellCellTable, CellsByColumnKind) {
     EXPECT_EQ(table.GetNumber(1, 1, -1), -1);  // empty
     EXPECT_EQ(table.GetNumber(0, 2, -1), -1);  // a text column
     EXPECT_EQ(table.GetNumber(5, 1, -1), -1);
+}
+
+TEST(WellCellTable, NumbersComeBackBitForBit) {
+    using Column = CWellCellTable::Column;
+    // Each column grows through the ways numbers are kept: whole numbers of one, two, four
+    // bytes, finer decimal units, and doubles once a number has no exact decimal form.
+    const double nan = std::nan("");
+    const std::vector<std::vector<double>> columns = {
+        {1, 2, -128, 127, 300, -32768, 32767, 70000, 1.5, 0.25, 1695.53, 1e-7, 5, 1.0 / 3, 2},
+        {2e9, 0.5, 1},                                    // a finer unit would overflow
+        {1695.53, 1702.64, 21474836.47, 21474836.48, 0.1 + 0.2},
+        {-0.0, 0.0, 1},                                   // minus zero keeps its sign
+        {nan, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e308,
+         std::numeric_limits<double>::denorm_min()},
+        {2147483647, -2147483647 - 1.0, 2147483648.0, 99.999999, 0.0000015},
+    };
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        auto layout = std::make_shared<CWellCellLayout>(std::vector<std::string>{"值"});
+        CWellCellTable table(layout, {Column::Number});
+        const auto& values = columns[c];
+        // Each number twice, with an empty cell between.
+        std::vector<CQWVariant> cells;
+        for (double v : values) cells.push_back(CQWVariant::Number(v));
+        cells.push_back(CQWVariant::Null());
+        for (double v : values) cells.push_back(CQWVariant::Number(v));
+        for (const auto& cell : cells) table.AddRow(&cell);
+        table.FinishRows();
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            CQWVariant v;
+            table.ReadCell(static_cast<int>(r), 0, &v);
+            ASSERT_EQ(v.GetKind(), cells[r].GetKind()) << c << " " << r;
+            if (!v.IsNumber()) continue;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(v.GetNumberValue()), std::bit_cast<std::uint64_t>(cells[r].GetNumberValue()))
+                << "column " << c << " row " << r << ": " << cells[r].GetNumberValue();
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(table.GetNumber(static_cast<int>(r), 0, 0)),
+                      std::bit_cast<std::uint64_t>(cells[r].GetNumberValue()));
+        }
+    }
 }
