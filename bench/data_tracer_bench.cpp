@@ -148,8 +148,10 @@ void BM_LibraryWholeMap(benchmark::State& state) {
     const std::vector<double> levels = Levels();
     std::size_t triangles = 0;
     for (auto _ : state) {
-        std::vector<MlPoint> nodes, points;
-        MlIndexLists lists, tris;
+        MlNodes nodes;
+        std::vector<MlPoint> points;
+        MlIndexLists lists;
+        MlTriangles tris;
         if (!OvGenerateTriangleNet({}, {}, frame, {}, step, nodes, lists, tris)) state.SkipWithError("network failed");
         std::vector<double> values;
         const std::vector<int> fixed(nodes.size(), 0);

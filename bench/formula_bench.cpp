@@ -77,7 +77,7 @@ BENCHMARK(BM_EvaluateReparsedPerNode)->Arg(1000)->Arg(100000)->Unit(benchmark::k
 std::unique_ptr<CTriangleGrid> MakeGrid(const std::string& name, const std::vector<double>& values) {
     auto grid = std::make_unique<CTriangleGrid>();
     grid->SetName(name);
-    std::vector<GRIDPOINT> nodes;
+    GRIDNODES nodes;
     nodes.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) nodes.push_back({double(i % 1000), double(i / 1000), values[i]});
     grid->AddRegion(std::move(nodes), {}, {});

@@ -18,8 +18,8 @@ namespace {
 // with a rolling surface and some noise (rough), or the rolling surface alone
 // (smooth: the output grows like the side, not like the triangles).
 struct Field {
-    std::vector<MlPoint> nodes;
-    MlIndexLists triangles;
+    MlNodes nodes;
+    MlTriangles triangles;
     meshline::ContourMesh mesh;
     std::vector<double> levels;
 };
@@ -50,16 +50,16 @@ const Field& MakeField(int side, bool rough) {
             f.mesh.corners.insert(f.mesh.corners.end(), {a, b, c, a, c, d});
         }
     // Records with neighbours: triangle 2k is (a,b,c), 2k+1 is (a,c,d) of square k.
-    const long nsq = long(side) * side;
-    auto sq = [&](int i, int j) { return long(j) * side + i; };
+    const int nsq = side * side;
+    auto sq = [&](int i, int j) { return j * side + i; };
     f.triangles.resize(2 * nsq);
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) {
-            const long k = sq(i, j);
-            const long below = j > 0 ? 2 * sq(i, j - 1) + 1 : -1;   // (a,c,d) of the square below, edge c-d
-            const long right = i + 1 < side ? 2 * sq(i + 1, j) + 1 : -1;  // (a,c,d) of the right square, edge d-a
-            const long above = j + 1 < side ? 2 * sq(i, j + 1) : -1;  // (a,b,c) above, edge a-b
-            const long left = i > 0 ? 2 * sq(i - 1, j) : -1;         // (a,b,c) left, edge b-c
+            const int k = sq(i, j);
+            const int below = j > 0 ? 2 * sq(i, j - 1) + 1 : -1;   // (a,c,d) of the square below, edge c-d
+            const int right = i + 1 < side ? 2 * sq(i + 1, j) + 1 : -1;  // (a,c,d) of the right square, edge d-a
+            const int above = j + 1 < side ? 2 * sq(i, j + 1) : -1;  // (a,b,c) above, edge a-b
+            const int left = i > 0 ? 2 * sq(i - 1, j) : -1;         // (a,b,c) left, edge b-c
             const int* c0 = &f.mesh.corners[6 * k];
             f.triangles[2 * k] = {c0[0], below, 0, c0[1], right, 0, c0[2], 2 * k + 1, 0};
             f.triangles[2 * k + 1] = {c0[3], 2 * k, 0, c0[4], above, 0, c0[5], left, 0};

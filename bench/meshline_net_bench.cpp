@@ -65,8 +65,9 @@ long MaxPoints() {
 void NetOurs(benchmark::State& state) {
     const Field f = MakeField(state.range(0));
     for (auto _ : state) {
-        std::vector<MlPoint> nodes;
-        MlIndexLists lists, tris;
+        MlNodes nodes;
+        MlIndexLists lists;
+        MlTriangles tris;
         if (!OvGenerateTriangleNet(f.faults, {}, f.boundary, f.points, 100, nodes, lists, tris)) state.SkipWithError("network failed");
         benchmark::DoNotOptimize(tris.size());
     }
@@ -121,8 +122,9 @@ void IdwOntoNetwork(benchmark::State& state) {
     const Field f = MakeField(m);
     const double area = M_PI * kRadius * kRadius;
     const double step = std::sqrt(area / (10.0 * m) * 2 / std::sqrt(3.0));
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, tris;
+    MlNodes nodes;
+    MlIndexLists lists;
+    MlTriangles tris;
     if (!OvGenerateTriangleNet({}, {}, f.boundary, {}, step, nodes, lists, tris)) {
         state.SkipWithError("network failed");
         return;
@@ -146,8 +148,9 @@ void MethodsOntoNetwork(benchmark::State& state) {
     const Field f = MakeField(m);
     const double area = M_PI * kRadius * kRadius;
     const double step = std::sqrt(area / (10.0 * m) * 2 / std::sqrt(3.0));
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, tris;
+    MlNodes nodes;
+    MlIndexLists lists;
+    MlTriangles tris;
     if (!OvGenerateTriangleNet(f.faults, {}, f.boundary, {}, step, nodes, lists, tris)) {
         state.SkipWithError("network failed");
         return;

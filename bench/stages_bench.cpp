@@ -34,8 +34,8 @@ struct Quiet {
 
 // A side x side lattice of 2 side^2 triangles at oil-field coordinates.
 void Lattice(CTriangleGrid& grid, int side) {
-    std::vector<GRIDPOINT> nodes;
-    std::vector<GRIDINDEXLIST> triangles;
+    GRIDNODES nodes;
+    GRIDTRIANGLES triangles;
     const double h = 25.0;
     for (int j = 0; j <= side; ++j)
         for (int i = 0; i <= side; ++i)

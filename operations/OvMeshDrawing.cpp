@@ -17,9 +17,10 @@ constexpr COLORREF kMeshColour = 255;  // pure red
 POINT ToView(const CQWMap& map, const GRIDPOINT& p) {
     return map.MapToViewPoint(FLOATPOINT{p.size() > 0 ? p[0] : 0.0, p.size() > 1 ? p[1] : 0.0});
 }
+POINT ToView(const CQWMap& map, GRIDNODES::ConstRow p) { return map.MapToViewPoint(FLOATPOINT{p[0], p[1]}); }
 
-bool HasCorner(const GRIDINDEXLIST& triangle, std::size_t element, long nodes) {
-    return triangle.size() > element && triangle[element] >= 0 && triangle[element] < nodes;
+bool HasCorner(GRIDTRIANGLES::ConstRow triangle, std::size_t element, long nodes) {
+    return triangle[element] >= 0 && triangle[element] < nodes;
 }
 
 }  // namespace
@@ -38,11 +39,11 @@ void COvTraceAdapter::DrawNetwork(CDC& dc, const CQWMap& map) {
         // A network worker fills the network under this lock.
         auto lock = m_network.LockContent();
         for (int r = 0; r < m_network.GetRegionCount(); ++r) {
-            const std::vector<GRIDPOINT>& nodes = m_network.GetNodes(r);
+            const GRIDNODES& nodes = m_network.GetNodes(r);
             const long n = static_cast<long>(nodes.size());
-            for (const GRIDINDEXLIST& triangle : m_network.GetTriangles(r)) {
+            for (const auto triangle : m_network.GetTriangles(r)) {
                 if (!HasCorner(triangle, 0, n) || !HasCorner(triangle, 3, n) || !HasCorner(triangle, 6, n)) continue;
-                const GRIDPOINT& first = nodes[static_cast<std::size_t>(triangle[0])];
+                const auto first = nodes[static_cast<std::size_t>(triangle[0])];
                 const POINT a = ToView(map, first);
                 const POINT b = ToView(map, nodes[static_cast<std::size_t>(triangle[3])]);
                 const POINT c = ToView(map, nodes[static_cast<std::size_t>(triangle[6])]);

@@ -360,12 +360,11 @@ void COvTraceAdapter::MarkFixedNodes(CTriangleGrid* network, const std::string& 
 
     if (m_traceParam.bUseOrigionPt) {
         for (int r = 0; r < regions; ++r) {
-            std::vector<GRIDPOINT>& nodes = network->GetNodes(r);
+            GRIDNODES& nodes = network->GetNodes(r);
             PointBuckets buckets(m_hardData[r], tolerance);
             for (std::size_t k = 0; k < nodes.size(); ++k) {
                 const int hit = buckets.FindFirst(nodes[k][0], nodes[k][1], tolerance);
                 if (hit < 0) continue;
-                if (nodes[k].size() < 3) nodes[k].resize(3, 0.0);
                 nodes[k][2] = m_hardData[r][hit][2];
                 m_fixedFlags[r][k] = 1;
             }
@@ -407,14 +406,13 @@ void COvTraceAdapter::MarkFixedNodes(CTriangleGrid* network, const std::string& 
     for (const ControlLine& line : lines) {
         if (line.points.empty()) continue;
         for (int r = 0; r < regions; ++r) {
-            std::vector<GRIDPOINT>& nodes = network->GetNodes(r);
+            GRIDNODES& nodes = network->GetNodes(r);
             for (const GRIDINDEXLIST& list : network->GetNodeIndexLists(r))
                 for (long k : list) {
                     if (k < 0 || k >= static_cast<long>(nodes.size())) continue;
-                    GRIDPOINT& node = nodes[k];
+                    const auto node = nodes[static_cast<std::size_t>(k)];
                     if (check.PointToPolyline(line.points, line.closed, node[0], node[1]) >= tolerance) continue;
                     m_fixedFlags[r][k] = 1;
-                    if (node.size() < 3) node.resize(3, 0.0);
                     node[2] = line.value;
                     auto [it, added] = entries[r].try_emplace(k, m_hardData[r].size());
                     if (added)

@@ -216,8 +216,9 @@ int COvTracerUser::BuildTriNetWork() {
     bool failedByException = false;
     try {
         for (const MlLine& boundary : boundaries) {
-            std::vector<MlPoint> nodes;
-            MlIndexLists lists, triangles;
+            MlNodes nodes;
+            MlIndexLists lists;
+            MlTriangles triangles;
             last = m_calls.generateTriangleNet(adapter->GetFaultLines(), adapter->GetReverseFaults(), boundary,
                                                adapter->GetDataPoints(), adapter->GetTraceParameters().dGridStep,
                                                nodes, lists, triangles);
@@ -275,9 +276,9 @@ int COvTracerUser::InterpolateWork() {
             // The network is the adapter's own (or the whole run's), which only this worker
             // writes while it runs: the library reads it in place, and the values are written
             // under the lock at the end, for the views that draw it meanwhile.
-            const std::vector<MlPoint>& nodes = network->GetNodes(r);
+            const MlNodes& nodes = network->GetNodes(r);
             const MlIndexLists& lists = network->GetNodeIndexLists(r);
-            const MlIndexLists& triangles = network->GetTriangles(r);
+            const MlTriangles& triangles = network->GetTriangles(r);
             const auto& flags = adapter->GetFixedFlags();
             const auto& hard = adapter->GetHardData();
             std::vector<double> values;
@@ -291,13 +292,10 @@ int COvTracerUser::InterpolateWork() {
                 continue;
             }
             auto lock = network->LockContent();
-            std::vector<GRIDPOINT>& target = network->GetNodes(r);
+            GRIDNODES& target = network->GetNodes(r);
             // The library may answer with more values than nodes; never write past them.
             const std::size_t n = std::min(values.size(), target.size());
-            for (std::size_t k = 0; k < n; ++k) {
-                if (target[k].size() < 3) target[k].resize(3, 0.0);
-                target[k][2] = values[k] * para.dCoefA + para.dCoefB;
-            }
+            for (std::size_t k = 0; k < n; ++k) target[k][2] = values[k] * para.dCoefA + para.dCoefB;
         }
     } catch (...) {
         AfxMessageBox("场数据插值异常: " + ExceptionText(), MB_OK);
@@ -327,9 +325,9 @@ int COvTracerUser::TraceAndFillWork() {
             }
             for (int r = 0; r < regions; ++r) {
                 // Read in place: only this worker writes the network while it runs.
-                const std::vector<MlPoint>& nodes = network->GetNodes(r);
+                const MlNodes& nodes = network->GetNodes(r);
                 const MlIndexLists& lists = network->GetNodeIndexLists(r);
-                const MlIndexLists& triangles = network->GetTriangles(r);
+                const MlTriangles& triangles = network->GetTriangles(r);
                 REGIONCONTOURS out;
                 last = m_calls.generateAndFillContour(nodes, lists, triangles, adapter->GetContourValues(),
                                                       para.dGridStep / 10.0, out.points, out.lines, out.lineValues,

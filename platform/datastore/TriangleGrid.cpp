@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 #include "platform/framework/Exceptions.h"
 
@@ -55,19 +56,18 @@ void CTriangleGrid::TakeFrom(CTriangleGrid& source) {
     source.Clear();
 }
 
-int CTriangleGrid::AddRegion(std::vector<GRIDPOINT> nodes, std::vector<GRIDINDEXLIST> indexLists,
-                             std::vector<GRIDINDEXLIST> triangles) {
+int CTriangleGrid::AddRegion(GRIDNODES nodes, std::vector<GRIDINDEXLIST> indexLists, GRIDTRIANGLES triangles) {
     m_nodes.push_back(std::move(nodes));
     m_indexLists.push_back(std::move(indexLists));
     m_triangles.push_back(std::move(triangles));
     return GetRegionCount() - 1;
 }
 
-std::vector<GRIDPOINT>& CTriangleGrid::GetNodes(int region) {
+GRIDNODES& CTriangleGrid::GetNodes(int region) {
     CheckIndex("grid region", region, GetRegionCount());
     return m_nodes[static_cast<std::size_t>(region)];
 }
-const std::vector<GRIDPOINT>& CTriangleGrid::GetNodes(int region) const {
+const GRIDNODES& CTriangleGrid::GetNodes(int region) const {
     CheckIndex("grid region", region, GetRegionCount());
     return m_nodes[static_cast<std::size_t>(region)];
 }
@@ -79,11 +79,11 @@ const std::vector<GRIDINDEXLIST>& CTriangleGrid::GetNodeIndexLists(int region) c
     CheckIndex("grid region", region, GetRegionCount());
     return m_indexLists[static_cast<std::size_t>(region)];
 }
-std::vector<GRIDINDEXLIST>& CTriangleGrid::GetTriangles(int region) {
+GRIDTRIANGLES& CTriangleGrid::GetTriangles(int region) {
     CheckIndex("grid region", region, GetRegionCount());
     return m_triangles[static_cast<std::size_t>(region)];
 }
-const std::vector<GRIDINDEXLIST>& CTriangleGrid::GetTriangles(int region) const {
+const GRIDTRIANGLES& CTriangleGrid::GetTriangles(int region) const {
     CheckIndex("grid region", region, GetRegionCount());
     return m_triangles[static_cast<std::size_t>(region)];
 }
@@ -91,24 +91,21 @@ const std::vector<GRIDINDEXLIST>& CTriangleGrid::GetTriangles(int region) const 
 double CTriangleGrid::GetNodeValue(int region, int node) const {
     const auto& nodes = GetNodes(region);
     CheckIndex("grid node", node, static_cast<long long>(nodes.size()));
-    const auto& p = nodes[static_cast<std::size_t>(node)];
-    return p.size() > 2 ? p[2] : FLT_MAX;
+    return nodes[static_cast<std::size_t>(node)][2];
 }
 
 void CTriangleGrid::SetNodeValue(int region, int node, double value) {
     auto& nodes = GetNodes(region);
     CheckIndex("grid node", node, static_cast<long long>(nodes.size()));
-    auto& p = nodes[static_cast<std::size_t>(node)];
-    if (p.size() < 3) p.resize(3, 0.0);
-    p[2] = value;
+    nodes[static_cast<std::size_t>(node)][2] = value;
 }
 
 void CTriangleGrid::UpdateValueRange() {
     m_minValue = FLT_MAX;
     m_maxValue = -FLT_MAX;
     for (const auto& region : m_nodes)
-        for (const auto& p : region) {
-            if (p.size() < 3 || p[2] == FLT_MAX) continue;
+        for (const auto p : region) {
+            if (p[2] == FLT_MAX) continue;
             m_minValue = std::min(m_minValue, p[2]);
             m_maxValue = std::max(m_maxValue, p[2]);
         }
@@ -160,6 +157,22 @@ public:
     void Indexes(const std::vector<GRIDINDEXLIST>& ls) {
         Count(ls.size());
         for (const auto& l : ls) Index(l);
+    }
+    // Flat records in the form of a list of points or index lists, so the stored bytes do
+    // not depend on how the records are kept.
+    void Nodes(const GRIDNODES& nodes) {
+        Count(nodes.size());
+        for (const auto p : nodes) {
+            Count(p.size());
+            for (double d : p) Double(d);
+        }
+    }
+    void Triangles(const GRIDTRIANGLES& triangles) {
+        Count(triangles.size());
+        for (const auto t : triangles) {
+            Count(t.size());
+            for (std::int32_t v : t) U64(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+        }
     }
     std::string Take() { return std::move(m_out); }
 
@@ -220,6 +233,30 @@ public:
         for (auto& l : ls) l = Index();
         return ls;
     }
+    // A node of fewer values has no value (z FLT_MAX) and is laid (kind 0); more values than
+    // a node record holds cannot come from a stored network.
+    GRIDNODES Nodes() {
+        GRIDNODES nodes(Count(4));
+        for (auto p : nodes) {
+            const std::size_t n = Count(8);
+            if (n > p.size()) throw CFileException("grid data is damaged (a node of " + std::to_string(n) + " values)");
+            p[2] = FLT_MAX;
+            for (std::size_t j = 0; j < n; ++j) p[j] = Double();
+        }
+        return nodes;
+    }
+    GRIDTRIANGLES Triangles() {
+        GRIDTRIANGLES triangles(Count(4));
+        for (auto t : triangles) {
+            if (Count(8) != t.size()) throw CFileException("grid data is damaged (a triangle record of another size)");
+            for (auto& v : t) {
+                const auto w = static_cast<std::int64_t>(U64());
+                if (w < INT32_MIN || w > INT32_MAX) throw CFileException("grid data is damaged (an index out of range)");
+                v = static_cast<std::int32_t>(w);
+            }
+        }
+        return triangles;
+    }
     bool AtEnd() const { return m_pos == m_in.size(); }
     std::size_t m_pos = 0;
 
@@ -235,9 +272,9 @@ std::string CTriangleGrid::SaveToBytes() const {
     w.Lines(m_boundaries);
     w.Count(m_nodes.size());
     for (std::size_t r = 0; r < m_nodes.size(); ++r) {
-        w.Line(m_nodes[r]);
+        w.Nodes(m_nodes[r]);
         w.Indexes(m_indexLists[r]);
-        w.Indexes(m_triangles[r]);
+        w.Triangles(m_triangles[r]);
     }
     w.Count(m_reverseFaults.size());
     for (const auto& pair : m_reverseFaults) w.Lines(pair);
@@ -255,9 +292,9 @@ void CTriangleGrid::LoadFromBytes(std::string_view bytes) {
     g.m_boundaries = r.Lines();
     std::size_t regions = r.Count(12);
     for (std::size_t i = 0; i < regions; ++i) {
-        g.m_nodes.push_back(r.Line());
+        g.m_nodes.push_back(r.Nodes());
         g.m_indexLists.push_back(r.Indexes());
-        g.m_triangles.push_back(r.Indexes());
+        g.m_triangles.push_back(r.Triangles());
     }
     std::size_t pairs = r.Count(4);
     for (std::size_t i = 0; i < pairs; ++i) g.m_reverseFaults.push_back(r.Lines());

@@ -10,12 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/framework/FlatRecords.h"
+
 class CTriangleGridManager;
 
 // A point as the outside algorithm library passes it: x, y, then z or more values.
 using GRIDPOINT = std::vector<double>;
 using GRIDLINE = std::vector<GRIDPOINT>;
 using GRIDINDEXLIST = std::vector<long>;
+// A region's nodes {x, y, z, kind} and triangle records, as the outside library passes them.
+using GRIDNODES = NetNodeRecords;
+using GRIDTRIANGLES = NetTriangleRecords;
 
 class CTriangleGrid {
 public:
@@ -40,16 +45,15 @@ public:
     // Regions.
     int GetRegionCount() const { return static_cast<int>(m_nodes.size()); }
     // Appends a region; returns its index.
-    int AddRegion(std::vector<GRIDPOINT> nodes, std::vector<GRIDINDEXLIST> indexLists,
-                  std::vector<GRIDINDEXLIST> triangles);
+    int AddRegion(GRIDNODES nodes, std::vector<GRIDINDEXLIST> indexLists, GRIDTRIANGLES triangles);
     // Raise CInvalidArgException for a region outside 0..count-1.
-    std::vector<GRIDPOINT>& GetNodes(int region);
-    const std::vector<GRIDPOINT>& GetNodes(int region) const;
+    GRIDNODES& GetNodes(int region);
+    const GRIDNODES& GetNodes(int region) const;
     std::vector<GRIDINDEXLIST>& GetNodeIndexLists(int region);
     const std::vector<GRIDINDEXLIST>& GetNodeIndexLists(int region) const;
     // One record per triangle; elements 0, 3 and 6 are the corner node indexes.
-    std::vector<GRIDINDEXLIST>& GetTriangles(int region);
-    const std::vector<GRIDINDEXLIST>& GetTriangles(int region) const;
+    GRIDTRIANGLES& GetTriangles(int region);
+    const GRIDTRIANGLES& GetTriangles(int region) const;
     int GetNodeCount(int region) const { return static_cast<int>(GetNodes(region).size()); }
     // The node's value (its third element), FLT_MAX when the node has none.
     double GetNodeValue(int region, int node) const;
@@ -91,9 +95,9 @@ private:
     CTriangleGridManager* m_manager = nullptr;
     std::string m_name;
     std::vector<GRIDLINE> m_boundaries;
-    std::vector<std::vector<GRIDPOINT>> m_nodes;           // per region
+    std::vector<GRIDNODES> m_nodes;                        // per region
     std::vector<std::vector<GRIDINDEXLIST>> m_indexLists;  // per region
-    std::vector<std::vector<GRIDINDEXLIST>> m_triangles;   // per region
+    std::vector<GRIDTRIANGLES> m_triangles;                // per region
     std::vector<std::vector<GRIDLINE>> m_reverseFaults;
     double m_minValue = FLT_MAX;
     double m_maxValue = -FLT_MAX;

@@ -15,14 +15,14 @@ void Report(const std::string& text) {
 }
 
 // Copies the records into flat arrays; false with a message when they are malformed.
-bool Flatten(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, meshline::ContourMesh& mesh,
+bool Flatten(const MlNodes& nodes, const MlTriangles& triangles, meshline::ContourMesh& mesh,
              std::string& error) {
     const size_t nv = nodes.size();
     mesh.x.resize(nv);
     mesh.y.resize(nv);
     mesh.z.resize(nv);
     for (size_t k = 0; k < nv; ++k) {
-        const MlPoint& p = nodes[k];
+        const auto p = nodes[k];
         if (p.size() < 3) {
             error = "node " + std::to_string(k) + " has no value";
             return false;
@@ -71,8 +71,8 @@ bool Flatten(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, m
 // The step (a tenth of the network spacing) would allow thinning points closer
 // than it; lines keep every crossing so that each segment stays inside one
 // triangle and the rings reuse the line points exactly.
-int OvGenerateAndFillContour(const std::vector<MlPoint>& nodes, const MlIndexLists& /*nodeIndexLists*/,
-                             const MlIndexLists& triangles, const std::vector<double>& contourValues,
+int OvGenerateAndFillContour(const MlNodes& nodes, const MlIndexLists& /*nodeIndexLists*/,
+                             const MlTriangles& triangles, const std::vector<double>& contourValues,
                              double /*step*/, std::vector<MlPoint>& points, std::vector<std::vector<int>>& lines,
                              std::vector<double>& lineValues, std::vector<std::vector<int>>& fillRings,
                              std::vector<double>& fillValues) {

@@ -238,7 +238,7 @@ void PointGrid::Within(double x, double y, double r2, std::vector<std::pair<doub
     }
 }
 
-NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
+NetGraph NetGraph::FromTriangles(const MlNodes& nodes, const MlTriangles& triangles,
                                  const std::vector<int>* group, int groups) {
     const int n = group ? groups : static_cast<int>(nodes.size());
     auto id = [&](long v) { return group ? (*group)[v] : static_cast<int>(v); };
@@ -272,23 +272,13 @@ NetGraph NetGraph::FromTriangles(const std::vector<MlPoint>& nodes, const MlInde
         g.adj.insert(g.adj.end(), begin, last);
         g.first[v + 1] = static_cast<int>(g.adj.size());
     }
-    g.length.resize(g.adj.size());
-    // Group coordinates: any member's (the copies of a node share x and y).
-    std::vector<long> member(n, -1);
-    for (long v = 0; v < static_cast<long>(nodes.size()); ++v)
-        if (member[id(v)] < 0) member[id(v)] = v;
-    for (int v = 0; v < n; ++v)
-        for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
-            const MlPoint &p = nodes[member[v]], &q = nodes[member[g.adj[e]]];
-            g.length[e] = Distance(p[0] - q[0], p[1] - q[1]);
-        }
     return g;
 }
 
-TriangleLocator::TriangleLocator(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles)
+TriangleLocator::TriangleLocator(const MlNodes& nodes, const MlTriangles& triangles)
     : m_nodes(nodes), m_triangles(triangles) {
     Box b;
-    for (const MlPoint& p : nodes) b.Add(p[0], p[1]);
+    for (const auto p : nodes) b.Add(p[0], p[1]);
     if (nodes.empty()) b = {0, 0, 1, 1};
     GridShape(b, triangles.size(), 1.0, m_cell, m_nx, m_ny);
     m_x0 = b.x0;
@@ -322,7 +312,7 @@ long TriangleLocator::Locate(double x, double y, double w[3]) const {
     double bestMin = -HUGE_VAL;
     for (int e = m_first[c]; e < m_first[c + 1]; ++e) {
         const auto& t = m_triangles[m_items[e]];
-        const MlPoint &a = m_nodes[t[0]], &b = m_nodes[t[3]], &p = m_nodes[t[6]];
+        const auto a = m_nodes[t[0]], b = m_nodes[t[3]], p = m_nodes[t[6]];
         const double det = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
         if (det == 0) continue;
         const double w1 = ((x - a[0]) * (p[1] - a[1]) - (y - a[1]) * (p[0] - a[0])) / det;
@@ -831,7 +821,7 @@ namespace {
 
 class Interpolator {
 public:
-    Interpolator(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<int>& fixed,
+    Interpolator(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<int>& fixed,
                  const std::vector<MlPoint>& hard, int useFaults, IProgressMess* progress)
         : m_nodes(nodes), m_triangles(triangles), m_fixed(fixed), m_hardIn(hard), m_useFaults(useFaults != 0),
           m_progress(progress) {}
@@ -854,8 +844,8 @@ private:
     template <class Estimate>
     bool Local(int k, Estimate estimate, std::vector<double>& z);
 
-    const std::vector<MlPoint>& m_nodes;
-    const MlIndexLists& m_triangles;
+    const MlNodes& m_nodes;
+    const MlTriangles& m_triangles;
     const std::vector<int>& m_fixed;
     const std::vector<MlPoint>& m_hardIn;
     const bool m_useFaults;
@@ -867,7 +857,7 @@ private:
 
 bool Interpolator::Validate() {
     const long n = static_cast<long>(m_nodes.size());
-    for (const MlPoint& p : m_nodes)
+    for (const auto p : m_nodes)
         if (p.size() < 3 || !std::isfinite(p[0]) || !std::isfinite(p[1])) return Fail("节点坐标无效");
     for (const auto& t : m_triangles) {
         if (t.size() < 7) return Fail("三角形记录无效");
@@ -928,7 +918,7 @@ struct CornerData {
     std::vector<std::pair<int, double>> at;  // (datum, step)
 };
 
-CornerData AttachData(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
+CornerData AttachData(const MlNodes& nodes, const MlTriangles& triangles,
                       const std::vector<HardDatum>& data) {
     const int n = static_cast<int>(nodes.size());
     CornerData c;
@@ -1019,14 +1009,49 @@ private:
     std::size_t m_size = 0;
 };
 
-// The band's answers are kept by band slot (`slot`, -1 outside the band), not by node, so a
-// thin band costs little memory on a big network.
-void LabelSearch(const NetGraph& g, const CornerData& corners, const std::vector<int>& members,
-                 const std::vector<int>& slot, int k, std::vector<int>& count, std::vector<double>& dist,
-                 std::vector<int>& datum, std::vector<uint64_t>& held) {
+// A link's length, from the node at (x, y) to node u: computed where it is needed rather than
+// kept per link, which would cost more memory than the network's own records.
+inline double LinkLength(const MlNodes& nodes, double x, double y, int u) {
+    const auto q = nodes[static_cast<std::size_t>(u)];
+    return Distance(x - q[0], y - q[1]);
+}
+
+// One connected part of a band, with its own numbering (a node's place in the part's sorted
+// member list): the links inside the part and their lengths, so the search reads memory in
+// sequence and never looks at a node outside.
+struct BandPart {
+    std::vector<int> first, adj;
+    std::vector<double> length;
+};
+BandPart LinkBandPart(const MlNodes& nodes, const NetGraph& g, const std::vector<int>& members,
+                      const std::vector<int>& slot, int base) {
+    BandPart b;
+    b.first.assign(members.size() + 1, 0);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const int v = members[i];
+        const double x = nodes[v][0], y = nodes[v][1];
+        for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
+            const int u = g.adj[e];
+            if (slot[u] < 0) continue;
+            b.adj.push_back(slot[u] - base);
+            b.length.push_back(LinkLength(nodes, x, y, u));
+        }
+        b.first[i + 1] = static_cast<int>(b.adj.size());
+    }
+    return b;
+}
+
+// The band's answers are kept by band slot, not by node, so a thin band costs little memory on
+// a big network. A part's members hold the slots base, base + 1, ... in order; the arrays are
+// the band's, offset to the part.
+void LabelSearch(const BandPart& part, const CornerData& corners, const std::vector<int>& members, int k,
+                 int* count, double* dist, int* datum, uint64_t* held) {
     LabelQueue queue;
-    for (int v : members)
-        for (int a = corners.first[v]; a < corners.first[v + 1]; ++a) queue.Push({corners.at[a].second, v, corners.at[a].first});
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const int v = members[i];
+        for (int a = corners.first[v]; a < corners.first[v + 1]; ++a)
+            queue.Push({corners.at[a].second, static_cast<int>(i), corners.at[a].first});
+    }
     // Per node, a bit per datum index modulo 64 of the data it holds: most "has it already?"
     // questions are answered by the bit, without a scan of the list.
     auto bit = [](int d) { return uint64_t{1} << (static_cast<unsigned>(d) & 63u); };
@@ -1039,16 +1064,15 @@ void LabelSearch(const NetGraph& g, const CornerData& corners, const std::vector
     };
     while (!queue.Empty()) {
         const LabelQueue::Label top = queue.Pop();
-        const int v = top.node, d = top.datum, sv = slot[v];
+        const int sv = top.node, d = top.datum;
         if (count[sv] >= k || has(sv, d)) continue;
         const std::size_t at = static_cast<std::size_t>(sv) * k + count[sv]++;
         dist[at] = top.dist;
         datum[at] = d;
         held[sv] |= bit(d);
-        for (int e = g.first[v]; e < g.first[v + 1]; ++e) {
-            const int u = g.adj[e], su = slot[u];
-            if (su < 0) continue;
-            if (count[su] < k && !has(su, d)) queue.Push({top.dist + g.length[e], u, d});
+        for (int e = part.first[sv]; e < part.first[sv + 1]; ++e) {
+            const int su = part.adj[e];
+            if (count[su] < k && !has(su, d)) queue.Push({top.dist + part.length[e], su, d});
         }
     }
 }
@@ -1067,22 +1091,34 @@ void LabelSearch(const NetGraph& g, const CornerData& corners, const std::vector
 // for which the band is too narrow is searched from itself (Dijkstra) over the whole network.
 }  // namespace
 
-void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_triangles,
-                    const std::vector<HardDatum>& m_data, int k, NeighbourLabels& out) {
-    double m_splitMargin = 0;  // twice the longest link along a fault
-    const int n = static_cast<int>(m_nodes.size());
-    const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles);
+void NetworkNearest(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<HardDatum>& data,
+                    int k, NeighbourLabels& out) {
+    const std::size_t n = nodes.size();
     out.k = k;
     out.count.assign(n, 0);
     const bool keepDistances = out.keepDistances;
-    out.dist.assign(keepDistances ? static_cast<std::size_t>(n) * k : 0, 0.0);
-    out.datum.assign(static_cast<std::size_t>(n) * k, -1);
+    out.dist.assign(keepDistances ? n * k : 0, 0.0);
+    out.datum.assign(n * k, -1);
+    NetworkNearest(nodes, triangles, data, k, [&](int v, int count, const int* datum, const double* dist) {
+        const std::size_t at = static_cast<std::size_t>(v) * k;
+        out.count[v] = count;
+        std::copy_n(datum, count, &out.datum[at]);
+        if (keepDistances) std::copy_n(dist, count, &out.dist[at]);
+        return true;
+    });
+}
+
+bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
+                    const std::vector<HardDatum>& m_data, int k, const NeighbourSink& sink) {
+    double m_splitMargin = 0;  // twice the longest link along a fault
+    const int n = static_cast<int>(m_nodes.size());
+    const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles);
     const CornerData corners = AttachData(m_nodes, m_triangles, m_data);
 
     // Nodes by the cells of a coarse grid (about 32 a cell): the fault nodes are found within
     // cells, and the straight searches below go cell by cell.
     Box box;
-    for (const MlPoint& p : m_nodes) box.Add(p[0], p[1]);
+    for (const auto p : m_nodes) box.Add(p[0], p[1]);
     double coarse = 1;
     int cnx = 1, cny = 1;
     GridShape(box, static_cast<std::size_t>(n), 32.0, coarse, cnx, cny);
@@ -1122,7 +1158,7 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
             if (split[v]) {
                 splits.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
                 for (int e = g.first[v]; e < g.first[v + 1]; ++e)
-                    if (split[g.adj[e]]) longest = std::max(longest, g.length[e]);
+                    if (split[g.adj[e]]) longest = std::max(longest, LinkLength(m_nodes, m_nodes[v][0], m_nodes[v][1], g.adj[e]));
             }
         m_splitMargin = 2 * longest;
     }
@@ -1166,10 +1202,15 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     // has its k-th datum within the centre's k-th distance plus h, so every datum it can want
     // lies within that distance plus 2h of the centre; those few candidates are ranked per node
     // (by distance, then datum index, as the tree ranks them).
-    std::vector<double> toFault(n, HUGE_VAL), reach(n, 0);
-    std::vector<char> nearFault(n, 0);
-    ForNodeBlocks(cells, [&](std::size_t cellBegin, std::size_t cellEnd) {
+    // The nodes near a fault, with their straight reach (the k-th straight distance), by block of
+    // cells, then in node order.
+    using Near = std::pair<int, double>;
+    std::vector<std::vector<Near>> nearByBlock((cells + kNodeBlock - 1) / kNodeBlock);
+    const bool straightDone = ForNodeBlocks(cells, [&](std::size_t cellBegin, std::size_t cellEnd) {
         std::vector<std::pair<double, int>> near, fault, centre, candidates;
+        std::vector<int> datum(k);
+        std::vector<double> dist(k);
+        std::vector<Near>& nearFault = nearByBlock[cellBegin / kNodeBlock];
         for (std::size_t c = cellBegin; c < cellEnd; ++c) {
             if (cellFirst[c] == cellFirst[c + 1]) continue;
             const double cx = box.x0 + (static_cast<double>(c % cnx) + 0.5) * coarse;
@@ -1192,27 +1233,36 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
                     }
                     near.insert(std::upper_bound(near.begin(), near.end(), item), item);
                 }
-                reach[vi] = near.empty() ? HUGE_VAL : std::sqrt(near.back().first);
+                const double reach = near.empty() ? HUGE_VAL : std::sqrt(near.back().first);
+                double toFault = HUGE_VAL;
                 if (!splits.empty()) {
-                    toFault[vi] = cellToFault[c];
-                    if (!(toFault[vi] > reach[vi] + m_splitMargin)) {
+                    toFault = cellToFault[c];
+                    if (!(toFault > reach + m_splitMargin)) {
                         faults.Nearest(x, y, 1, fault);
-                        toFault[vi] = std::sqrt(fault.front().first);
+                        toFault = std::sqrt(fault.front().first);
                     }
                 }
-                if (static_cast<int>(near.size()) == wanted && toFault[vi] > reach[vi] + m_splitMargin) {
-                    int& count = out.count[vi];
+                if (static_cast<int>(near.size()) == wanted && toFault > reach + m_splitMargin) {
+                    int count = 0;
                     for (const auto& [d2, d] : near) {
-                        if (keepDistances) out.dist[vi * k + count] = std::sqrt(d2);
-                        out.datum[vi * k + count++] = insideIndex[d];
+                        dist[count] = std::sqrt(d2);
+                        datum[count++] = insideIndex[d];
                     }
+                    if (!sink(static_cast<int>(vi), count, datum.data(), dist.data())) return false;
                 } else {
-                    nearFault[vi] = 1;
+                    nearFault.push_back({static_cast<int>(vi), reach});
                 }
             }
         }
         return true;
     });
+    if (!straightDone) return false;
+    std::vector<Near> nearFault;
+    for (std::vector<Near>& block : nearByBlock) {
+        nearFault.insert(nearFault.end(), block.begin(), block.end());
+        std::vector<Near>().swap(block);
+    }
+    std::sort(nearFault.begin(), nearFault.end());
 
     // 2. Bands: the cells of a grid that meet the disc of each pending node's radius, searched
     // along the links. A first round takes the near nodes of usual reach (the fault margin and a
@@ -1221,28 +1271,32 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
     // exact), and a node of unusual reach (a data-poor fault block) joins the second round with
     // its own radius; what is left is searched from the node itself.
     std::vector<double> reaches;
-    for (int v = 0; v < n; ++v)
-        if (nearFault[v] && std::isfinite(reach[v])) reaches.push_back(reach[v]);
+    for (const auto& [v, reach] : nearFault)
+        if (std::isfinite(reach)) reaches.push_back(reach);
     std::vector<int> alone;
-    if (reaches.empty() && std::none_of(nearFault.begin(), nearFault.end(), [](char c) { return c != 0; })) return;
+    if (nearFault.empty()) return true;
     double typical = 1;
     if (!reaches.empty()) {
         std::nth_element(reaches.begin(), reaches.begin() + reaches.size() / 2, reaches.end());
         typical = std::max(reaches[reaches.size() / 2], 1e-9);
     }
-    const double cell = std::max(typical / 2, std::max(box.x1 - box.x0, box.y1 - box.y0) / 4096);
+    // Cells of a quarter of the usual reach: a band of whole cells then exceeds the nodes' discs
+    // by little, and the band's size is what the searches cost.
+    const double cell = std::max(typical / 4, std::max(box.x1 - box.x0, box.y1 - box.y0) / 4096);
     const int nx = static_cast<int>((box.x1 - box.x0) / cell) + 1, ny = static_cast<int>((box.y1 - box.y0) / cell) + 1;
     // A band wider than this costs more than the nodes' own searches.
     const double widest = 16 * typical + m_splitMargin;
     using Pending = std::vector<std::pair<int, double>>;  // node, radius of its band
     Pending first, second;
-    for (int v = 0; v < n; ++v) {
-        if (!nearFault[v]) continue;
-        const double r = 1.1 * reach[v] + m_splitMargin;
+    for (const auto& [v, reach] : nearFault) {
+        const double r = 1.1 * reach + m_splitMargin;
         if (!(r <= widest)) alone.push_back(v);
-        else if (reach[v] > 4 * typical) second.push_back({v, r});
+        else if (reach > 4 * typical) second.push_back({v, r});
         else first.push_back({v, r});
     }
+    std::vector<Near>().swap(nearFault);
+    std::vector<double>().swap(reaches);
+    std::atomic<bool> going{true};
     std::vector<int> slot(n, -1), part(n, -1);
     auto bandRound = [&](const Pending& pending, Pending* retry) {
         std::vector<char> marked(static_cast<std::size_t>(nx) * ny, 0);
@@ -1250,8 +1304,14 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
             const double x = m_nodes[v][0], y = m_nodes[v][1];
             const int i0 = Clamp(static_cast<int>((x - r - box.x0) / cell), 0, nx - 1), i1 = Clamp(static_cast<int>((x + r - box.x0) / cell), 0, nx - 1);
             const int j0 = Clamp(static_cast<int>((y - r - box.y0) / cell), 0, ny - 1), j1 = Clamp(static_cast<int>((y + r - box.y0) / cell), 0, ny - 1);
-            for (int j = j0; j <= j1; ++j)
-                for (int i = i0; i <= i1; ++i) marked[static_cast<std::size_t>(j) * nx + i] = 1;
+            // The cells the node's disc meets.
+            for (int j = j0; j <= j1; ++j) {
+                const double cy0 = box.y0 + j * cell, dy = y < cy0 ? cy0 - y : std::max(0.0, y - (cy0 + cell));
+                for (int i = i0; i <= i1; ++i) {
+                    const double cx0 = box.x0 + i * cell, dx = x < cx0 ? cx0 - x : std::max(0.0, x - (cx0 + cell));
+                    if (dx * dx + dy * dy <= r * r) marked[static_cast<std::size_t>(j) * nx + i] = 1;
+                }
+            }
         }
         int banded = 0;
         for (int v = 0; v < n; ++v) {
@@ -1260,6 +1320,7 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
             slot[v] = marked[static_cast<std::size_t>(j) * nx + i] ? banded++ : -1;
             part[v] = -1;
         }
+        if (std::getenv("ZEL_BAND_DEBUG")) std::fprintf(stderr, "band: pending %zu banded %d of %d nodes, typical %g cell %g\n", pending.size(), banded, n, typical, cell);
         auto inBand = [&](int v) { return slot[v] >= 0; };
         std::vector<int> count(banded, 0), datum(static_cast<std::size_t>(banded) * k, -1);
         std::vector<double> dist(static_cast<std::size_t>(banded) * k, 0.0);
@@ -1281,6 +1342,16 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
                     }
                 }
         }
+        // Each part's members take consecutive slots, in node order.
+        std::vector<int> partBase(parts.size());
+        {
+            int next = 0;
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                std::sort(parts[p].begin(), parts[p].end());
+                partBase[p] = next;
+                for (int v : parts[p]) slot[v] = next++;
+            }
+        }
         // Largest parts first, one at a time per thread.
         std::vector<int> byWork(parts.size());
         std::iota(byWork.begin(), byWork.end(), 0);
@@ -1288,9 +1359,11 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         std::atomic<std::size_t> nextPart{0};
         auto searchParts = [&] {
             for (std::size_t i; (i = nextPart.fetch_add(1)) < byWork.size();) {
-                std::vector<int>& members = parts[byWork[i]];
-                std::sort(members.begin(), members.end());
-                LabelSearch(g, corners, members, slot, k, count, dist, datum, held);
+                const std::vector<int>& members = parts[byWork[i]];
+                const int base = partBase[byWork[i]];
+                const BandPart links = LinkBandPart(m_nodes, g, members, slot, base);
+                const std::size_t at = static_cast<std::size_t>(base) * k;
+                LabelSearch(links, corners, members, k, &count[base], &dist[at], &datum[at], &held[base]);
             }
         };
         {
@@ -1316,7 +1389,7 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         const PointGrid outside(rim);
         std::vector<double> kth(pending.size(), HUGE_VAL);
         std::vector<char> exact(pending.size(), 0);
-        ForNodeBlocks(pending.size(), [&](std::size_t begin, std::size_t end) {
+        going = going && ForNodeBlocks(pending.size(), [&](std::size_t begin, std::size_t end) {
             std::vector<std::pair<double, int>> nearest;
             for (std::size_t p = begin; p < end; ++p) {
                 const auto [v, r] = pending[p];
@@ -1325,22 +1398,19 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
                 kth[p] = dist[static_cast<std::size_t>(sv) * k + k - 1];
                 if (kth[p] < r) {
                     exact[p] = 1;
-                    continue;
+                } else {
+                    outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
+                    exact[p] = nearest.empty() || kth[p] < std::sqrt(nearest.front().first);
                 }
-                outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
-                exact[p] = nearest.empty() || kth[p] < std::sqrt(nearest.front().first);
+                const std::size_t from = static_cast<std::size_t>(sv) * k;
+                if (exact[p] && !sink(v, count[sv], &datum[from], &dist[from])) return false;
             }
             return true;
         });
+        if (!going) return;
         for (std::size_t p = 0; p < pending.size(); ++p) {
             const auto [v, r] = pending[p];
-            if (exact[p]) {
-                const std::size_t from = static_cast<std::size_t>(slot[v]) * k;
-                out.count[v] = count[slot[v]];
-                if (keepDistances) std::copy_n(&dist[from], out.count[v], &out.dist[static_cast<std::size_t>(v) * k]);
-                std::copy_n(&datum[from], out.count[v], &out.datum[static_cast<std::size_t>(v) * k]);
-                continue;
-            }
+            if (exact[p]) continue;
             // The band's k-th answer is a real path, so a band that wide holds the exact one.
             const double wider = std::isfinite(kth[p]) ? kth[p] * (1 + 1e-9) + 1e-9 * typical : 2 * r;
             if (retry && wider <= widest) retry->push_back({v, wider});
@@ -1348,30 +1418,32 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
         }
     };
     if (!first.empty()) bandRound(first, &second);
-    if (!second.empty()) bandRound(second, nullptr);
+    if (going && !second.empty()) bandRound(second, nullptr);
+    if (!going) return false;
     std::vector<int>().swap(slot);
     std::vector<int>().swap(part);
     struct Scratch {
         std::vector<unsigned> stamp;
         std::vector<double> best;
         std::vector<std::pair<double, int>> heap;
-        std::vector<double> dist;  // the node's distances, when the caller keeps none
+        std::vector<double> dist;
+        std::vector<int> datum;
         unsigned search = 0;
     };
     std::vector<Scratch> scratch(LoopThreads((alone.size() + kNodeBlock - 1) / kNodeBlock));
-    ForNodeBlocksOfWorkers(alone.size(), [&](std::size_t begin, std::size_t end, std::size_t worker) {
+    return ForNodeBlocksOfWorkers(alone.size(), [&](std::size_t begin, std::size_t end, std::size_t worker) {
         Scratch& s = scratch[worker];
         if (s.stamp.size() != static_cast<std::size_t>(n)) {
             s.stamp.assign(n, 0);
             s.best.assign(n, 0.0);
+            s.dist.assign(k, 0.0);
+            s.datum.assign(k, -1);
         }
         for (std::size_t i = begin; i < end; ++i) {
             const int v = alone[i];
-            if (!keepDistances) s.dist.assign(k, 0.0);
-            double* vd = keepDistances ? &out.dist[static_cast<std::size_t>(v) * k] : s.dist.data();
-            int* vdatum = &out.datum[static_cast<std::size_t>(v) * k];
-            int& vcount = out.count[v];
-            vcount = 0;
+            double* vd = s.dist.data();
+            int* vdatum = s.datum.data();
+            int vcount = 0;
             const unsigned mark = ++s.search;
             s.heap.clear();
             auto push = [&](int u, double t) {
@@ -1391,9 +1463,11 @@ void NetworkNearest(const std::vector<MlPoint>& m_nodes, const MlIndexLists& m_t
                 if (vcount == k && !(t < vd[k - 1])) break;
                 for (int a = corners.first[u]; a < corners.first[u + 1]; ++a)
                     OfferLabel(vd, vdatum, vcount, k, corners.at[a].first, t + corners.at[a].second);
-                for (int e = g.first[u]; e < g.first[u + 1]; ++e) push(g.adj[e], t + g.length[e]);
+                const double x = m_nodes[u][0], y = m_nodes[u][1];
+                for (int e = g.first[u]; e < g.first[u + 1]; ++e) push(g.adj[e], t + LinkLength(m_nodes, x, y, g.adj[e]));
                 s.best[u] = -1;  // settled
             }
+            if (!sink(v, vcount, vdatum, vd)) return false;
         }
         return true;
     });
@@ -1403,7 +1477,7 @@ namespace {
 
 // The connected parts of the network (per node, its part) and the data each part reaches
 // (attached to a corner of one of its triangles), in datum order.
-void ReachableData(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<HardDatum>& data,
+void ReachableData(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<HardDatum>& data,
                    std::vector<int>& part, std::vector<std::vector<int>>& partData) {
     const int n = static_cast<int>(nodes.size());
     const NetGraph g = NetGraph::FromTriangles(nodes, triangles);
@@ -1439,90 +1513,101 @@ template <class Estimate>
 bool Interpolator::Local(int k, Estimate estimate, std::vector<double>& z) {
     const std::size_t n = m_nodes.size();
     PointGrid grid(m_data);
-    NeighbourLabels near;
-    // Every datum wanted: a node's set is then all the data its part of the network reaches.
-    const bool everyDatum = k >= static_cast<int>(m_data.size());
-    std::vector<int> part;
-    std::vector<std::vector<int>> partData;
-    if (m_useFaults && everyDatum)
-        ReachableData(m_nodes, m_triangles, m_data, part, partData);
-    else if (m_useFaults) {
-        near.keepDistances = false;  // the estimate needs the set only
-        NetworkNearest(m_nodes, m_triangles, m_data, k, near);
-    }
-    const bool ok = ForNodeBlocks(n, [&](std::size_t begin, std::size_t end) {
-        std::vector<HardDatum> nb;
-        std::vector<std::pair<double, int>> straight;
-        for (std::size_t v = begin; v < end; ++v) {
-            nb.clear();
-            if (m_useFaults && everyDatum)
-                for (int d : partData[part[v]]) nb.push_back(m_data[d]);
-            else if (m_useFaults)
-                for (int i = 0; i < near.count[v]; ++i) nb.push_back(m_data[near.datum[v * k + i]]);
-            if (nb.empty()) {
-                // Without faults, or a fault block without data (nothing reaches it along the
-                // network): the nearest data in a straight line.
-                grid.Nearest(m_nodes[v][0], m_nodes[v][1], k, straight);
-                for (const auto& [d2, d] : straight) nb.push_back(m_data[d]);
-            }
-            if (!estimate(nb, m_nodes[v][0], m_nodes[v][1], z[v])) return false;
+    // One node's value from the set it reaches (nb, filled by the caller).
+    auto value = [&](std::size_t v, std::vector<HardDatum>& nb) {
+        if (nb.empty()) {
+            // Without faults, or a fault block without data (nothing reaches it along the
+            // network): the nearest data in a straight line.
+            thread_local std::vector<std::pair<double, int>> straight;
+            grid.Nearest(m_nodes[v][0], m_nodes[v][1], k, straight);
+            for (const auto& [d2, d] : straight) nb.push_back(m_data[d]);
         }
-        return true;
-    });
+        return estimate(nb, m_nodes[v][0], m_nodes[v][1], z[v]);
+    };
+    bool ok = true;
+    if (m_useFaults && k < static_cast<int>(m_data.size())) {
+        // Each node's value as soon as its neighbours are known: no set is kept per node.
+        ok = NetworkNearest(m_nodes, m_triangles, m_data, k, [&](int v, int count, const int* datum, const double*) {
+            thread_local std::vector<HardDatum> nb;
+            nb.clear();
+            for (int i = 0; i < count; ++i) nb.push_back(m_data[datum[i]]);
+            return value(static_cast<std::size_t>(v), nb);
+        });
+    } else {
+        // Every datum wanted: a node's set is then all the data its part of the network reaches.
+        std::vector<int> part;
+        std::vector<std::vector<int>> partData;
+        if (m_useFaults) ReachableData(m_nodes, m_triangles, m_data, part, partData);
+        ok = ForNodeBlocks(n, [&](std::size_t begin, std::size_t end) {
+            std::vector<HardDatum> nb;
+            for (std::size_t v = begin; v < end; ++v) {
+                nb.clear();
+                if (m_useFaults)
+                    for (int d : partData[part[v]]) nb.push_back(m_data[d]);
+                if (!value(v, nb)) return false;
+            }
+            return true;
+        });
+    }
     return ok || Fail("插值方程组奇异");
 }
 
 bool Interpolator::InverseDistance(std::vector<double>& z) {
     const std::size_t n = m_nodes.size();
     PointGrid grid(m_data);
-    NeighbourLabels labels;
-    if (m_useFaults) NetworkNearest(m_nodes, m_triangles, m_data, kIdwNeighbours, labels);
-    ForNodeBlocks(n, [&](std::size_t begin, std::size_t end) {
-        std::vector<std::pair<double, int>> near;
-        for (std::size_t v = begin; v < end; ++v) {
-            near.clear();
+    // One node's value from its neighbours (distance, datum), filled by the caller along the
+    // network with faults; empty without them or when nothing reaches the node.
+    auto value = [&](std::size_t v, std::vector<std::pair<double, int>>& near) {
+        if (near.empty()) {
+            // Without faults, or a fault block without data: straight-line neighbours.
+            grid.Nearest(m_nodes[v][0], m_nodes[v][1], kIdwNeighbours, near);
             if (m_useFaults)
-                for (int i = 0; i < labels.count[v]; ++i)
-                    near.push_back({labels.dist[v * kIdwNeighbours + i], labels.datum[v * kIdwNeighbours + i]});
-            const bool alongNetwork = !near.empty();
-            if (!alongNetwork) {
-                // Without faults, or a fault block without data: straight-line neighbours.
-                grid.Nearest(m_nodes[v][0], m_nodes[v][1], kIdwNeighbours, near);
-                if (m_useFaults)
-                    for (auto& [d, i] : near) d = std::sqrt(d);
-            }
-            if (!m_useFaults) {
-                // Squared distances: power 2 on the distance.
-                if (near.front().first <= 0) {
-                    z[v] = m_data[near.front().second].v;
-                    continue;
-                }
-                double sw = 0, sv = 0;
-                for (const auto& [d2, d] : near) {
-                    const double w = 1.0 / d2;
-                    sw += w;
-                    sv += w * m_data[d].v;
-                }
-                z[v] = sv / sw;
-                continue;
+                for (auto& [d, i] : near) d = std::sqrt(d);
+        }
+        if (!m_useFaults) {
+            // Squared distances: power 2 on the distance.
+            if (near.front().first <= 0) {
+                z[v] = m_data[near.front().second].v;
+                return true;
             }
             double sw = 0, sv = 0;
-            bool exact = false;
-            for (const auto& [dist, d] : near) {
-                if (dist <= 0) {
-                    z[v] = m_data[d].v;
-                    exact = true;
-                    break;
-                }
-                const double w = 1.0 / std::pow(dist, kIdwPower);
+            for (const auto& [d2, d] : near) {
+                const double w = 1.0 / d2;
                 sw += w;
                 sv += w * m_data[d].v;
             }
-            if (!exact) z[v] = sv / sw;
+            z[v] = sv / sw;
+            return true;
+        }
+        double sw = 0, sv = 0;
+        for (const auto& [dist, d] : near) {
+            if (dist <= 0) {
+                z[v] = m_data[d].v;
+                return true;
+            }
+            const double w = 1.0 / std::pow(dist, kIdwPower);
+            sw += w;
+            sv += w * m_data[d].v;
+        }
+        z[v] = sv / sw;
+        return true;
+    };
+    if (m_useFaults)
+        return NetworkNearest(m_nodes, m_triangles, m_data, kIdwNeighbours,
+                              [&](int v, int count, const int* datum, const double* dist) {
+                                  thread_local std::vector<std::pair<double, int>> near;
+                                  near.clear();
+                                  for (int i = 0; i < count; ++i) near.push_back({dist[i], datum[i]});
+                                  return value(static_cast<std::size_t>(v), near);
+                              });
+    return ForNodeBlocks(n, [&](std::size_t begin, std::size_t end) {
+        std::vector<std::pair<double, int>> near;
+        for (std::size_t v = begin; v < end; ++v) {
+            near.clear();
+            value(v, near);
         }
         return true;
     });
-    return true;
 }
 
 bool Interpolator::Kriging(std::vector<double>& z) {
@@ -1735,8 +1820,8 @@ bool Interpolator::Run(unsigned method, unsigned smoothFactor, int smoothCount, 
 }  // namespace
 }  // namespace meshline
 
-int OvInterploateTrangleNet(const std::vector<MlLinePair>& reverseFaults, const std::vector<MlPoint>& nodes,
-                            const MlIndexLists& nodeIndexLists, const MlIndexLists& triangles,
+int OvInterploateTrangleNet(const std::vector<MlLinePair>& reverseFaults, const MlNodes& nodes,
+                            const MlIndexLists& nodeIndexLists, const MlTriangles& triangles,
                             const std::vector<int>& fixedFlags, const std::vector<MlPoint>& hardData,
                             unsigned method, int useFaults, unsigned smoothFactor, int smoothCount,
                             std::vector<double>& values) {

@@ -2,6 +2,7 @@
 // The pieces of the interpolation on a network, exposed for tests and benches.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,25 +45,24 @@ private:
     std::vector<double> m_xy;   // their x and y, in the same order
 };
 
-// Node adjacency along the network's edges (CSR), with edge lengths.
+// Node adjacency along the network's edges (CSR).
 struct NetGraph {
     std::vector<int> first;      // per node, first entry in adj
-    std::vector<int> adj;        // neighbour nodes
-    std::vector<double> length;  // edge lengths
-    static NetGraph FromTriangles(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles,
+    std::vector<int> adj;        // neighbour nodes, in increasing order
+    static NetGraph FromTriangles(const MlNodes& nodes, const MlTriangles& triangles,
                                   const std::vector<int>* group = nullptr, int groups = 0);
 };
 
 // Finds the triangle holding a point, over a bucket grid of triangle boxes.
 class TriangleLocator {
 public:
-    TriangleLocator(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles);
+    TriangleLocator(const MlNodes& nodes, const MlTriangles& triangles);
     // The triangle holding (x, y) and the barycentric weights of its corners 0, 3, 6; -1 when none.
     long Locate(double x, double y, double w[3]) const;
 
 private:
-    const std::vector<MlPoint>& m_nodes;
-    const MlIndexLists& m_triangles;
+    const MlNodes& m_nodes;
+    const MlTriangles& m_triangles;
     double m_x0 = 0, m_y0 = 0, m_cell = 1;
     int m_nx = 1, m_ny = 1;
     std::vector<int> m_first, m_items;
@@ -79,8 +79,15 @@ struct NeighbourLabels {
     std::vector<double> dist;  // k per node (empty unless keepDistances)
     std::vector<int> datum;    // k per node
 };
-void NetworkNearest(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles, const std::vector<HardDatum>& data,
+void NetworkNearest(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<HardDatum>& data,
                     int k, NeighbourLabels& out);
+// The same search handing each node's answer to `sink` as soon as it is known, once per node, on
+// the search's threads (each node's answer is the same in any order): `count` data (indexes into
+// `data`) and their distances, nearest first. Nothing is kept per node, so a big network's answers
+// cost no memory. A sink returning false stops the search, which then returns false.
+using NeighbourSink = std::function<bool(int node, int count, const int* datum, const double* dist)>;
+bool NetworkNearest(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<HardDatum>& data,
+                    int k, const NeighbourSink& sink);
 
 // A variogram model with a nugget; range is the practical range (the model reaches 95 % of
 // its sill there, or all of it for the spherical model). g(0) = 0.

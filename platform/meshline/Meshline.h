@@ -6,14 +6,15 @@
 // Geometry passes as vectors of double: a point is {x, y, ...}, a line is a
 // vector of points. Inputs are only read; outputs are cleared and filled.
 //
-// Network records (outputs of OvGenerateTriangleNet, inputs of the other two):
+// Network records (outputs of OvGenerateTriangleNet, inputs of the other two), each table
+// one flat array of fixed-width records (MlNodes, MlTriangles):
 //   nodes[k]      {x, y, z, kind}: z is the data value for a node made from a
 //                 data point, else 0 (the interpolation overwrites it). kind is a
 //                 NodeKind. A node on a fault is split: one copy per side, same
 //                 x and y, so values may differ across the fault.
 //   index lists   exactly one list; it holds every node index 0..n-1 once, in
 //                 order. Callers that walk the lists see each node once.
-//   triangles[t]  9 longs, three per corner, corners counter-clockwise:
+//   triangles[t]  9 integers, three per corner, corners counter-clockwise:
 //                   [3i]   node index of corner i (i = 0, 1, 2)
 //                   [3i+1] triangle across edge i (corner i -> corner i+1), -1 if none
 //                   [3i+2] kind of edge i, an EdgeKind
@@ -23,10 +24,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/framework/FlatRecords.h"
+
 using MlPoint = std::vector<double>;                  // {x, y, ...}
 using MlLine = std::vector<MlPoint>;                  // a polyline or polygon
 using MlLinePair = std::pair<MlLine, MlLine>;         // reverse fault: hanging wall first
-using MlIndexLists = std::vector<std::vector<long>>;  // node-index lists, triangle records
+using MlIndexLists = std::vector<std::vector<long>>;  // node-index lists
+using MlNodes = NetNodeRecords;                       // {x, y, z, kind} per node
+using MlTriangles = NetTriangleRecords;               // 9 integers per triangle
 
 enum class NodeKind : int { Laid = 0, Data = 1, Boundary = 2, Fault = 3 };
 enum class EdgeKind : long { Interior = 0, Boundary = 1, Fault = 2 };
@@ -94,7 +99,7 @@ MeshlineStageSeconds& MeshlineStageClock();
 // the outputs are empty and the problems that stopped it are reported.
 int OvGenerateTriangleNet(const std::vector<MlLine>& faultLines, const std::vector<MlLinePair>& reverseFaults,
                           const MlLine& boundary, const std::vector<MlPoint>& dataPoints, double step,
-                          std::vector<MlPoint>& nodes, MlIndexLists& nodeIndexLists, MlIndexLists& triangles);
+                          MlNodes& nodes, MlIndexLists& nodeIndexLists, MlTriangles& triangles);
 
 // Method codes of OvInterploateTrangleNet.
 enum MeshlineMethod : unsigned {
@@ -109,8 +114,8 @@ enum MeshlineMethod : unsigned {
 // whose fixed flag is 1 keep their z. useFaults: influence follows the network, so
 // nothing reaches across a fault. smoothFactor and smoothCount drive the smoothing
 // passes after the interpolation. Raw values: the caller applies scale and offset.
-int OvInterploateTrangleNet(const std::vector<MlLinePair>& reverseFaults, const std::vector<MlPoint>& nodes,
-                            const MlIndexLists& nodeIndexLists, const MlIndexLists& triangles,
+int OvInterploateTrangleNet(const std::vector<MlLinePair>& reverseFaults, const MlNodes& nodes,
+                            const MlIndexLists& nodeIndexLists, const MlTriangles& triangles,
                             const std::vector<int>& fixedFlags, const std::vector<MlPoint>& hardData,
                             unsigned method, int useFaults, unsigned smoothFactor, int smoothCount,
                             std::vector<double>& values);
@@ -118,8 +123,8 @@ int OvInterploateTrangleNet(const std::vector<MlLinePair>& reverseFaults, const 
 // Contour lines for every level and fill rings tiling the region. points: {x, y, z};
 // lines and rings index into points; a line whose first and last index are equal is
 // closed. lineValues/ringValues: one per line/ring.
-int OvGenerateAndFillContour(const std::vector<MlPoint>& nodes, const MlIndexLists& nodeIndexLists,
-                             const MlIndexLists& triangles, const std::vector<double>& contourValues, double step,
+int OvGenerateAndFillContour(const MlNodes& nodes, const MlIndexLists& nodeIndexLists,
+                             const MlTriangles& triangles, const std::vector<double>& contourValues, double step,
                              std::vector<MlPoint>& points, std::vector<std::vector<int>>& lines,
                              std::vector<double>& lineValues, std::vector<std::vector<int>>& fillRings,
                              std::vector<double>& fillValues);

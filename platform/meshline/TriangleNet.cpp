@@ -71,7 +71,7 @@ public:
         : m_faults(faults), m_reverse(reverse), m_boundaryIn(boundary), m_data(data), m_step(step),
           m_progress(progress) {}
 
-    bool Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndexLists& triangles);
+    bool Build(MlNodes& nodes, MlIndexLists& lists, MlTriangles& triangles);
 
 private:
     bool Report(unsigned code, unsigned index, const std::string& text, const MlLine& line = {}) {
@@ -105,7 +105,7 @@ private:
     bool AddDataPoints();
     bool LatticeSize(double& rows, double& cols, int64_t& minX, int64_t& minY);
     bool AddLattice();
-    bool Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangles);
+    bool Triangulate(MlNodes& nodes, MlTriangles& triangles);
     const MlLine& InputLine(int line) const {
         const std::size_t F = m_faults.size();
         if (line < static_cast<int>(F)) return m_faults[line];
@@ -144,6 +144,12 @@ private:
     std::vector<double> m_vsum;             // sum of merged finite values
     std::vector<int> m_vcount;              // number of merged finite values
     std::vector<NodeKind> m_vkind;
+    // The merge sums serve the data points only; the vertex map only the constraints.
+    void ReleaseMergeSums() {
+        std::vector<double>().swap(m_vsum);
+        std::vector<int>().swap(m_vcount);
+        std::unordered_map<IPt, int, IPtHash>().swap(m_vertexOf);
+    }
     std::vector<char> m_vOnRing;            // a data node lying on a ring's border
     std::unordered_map<IPt, int, IPtHash> m_vertexOf;
     std::vector<Seg> m_segs;
@@ -643,6 +649,7 @@ bool NetBuilder::AddDataPoints() {
     }
     for (std::size_t v = 0; v < m_v.size(); ++v)
         if (m_vcount[v] > 0) m_vz[v] = m_vsum[v] / m_vcount[v];
+    ReleaseMergeSums();
     return true;
 }
 
@@ -680,6 +687,25 @@ bool NetBuilder::AddLattice() {
         next[v] = head;
         head = v;
     }
+    // The lattice fills the region at one point per dx * dy: reserving that much (and a rim)
+    // saves the arrays' growth by doubling, which would leave up to half of each unused.
+    ReleaseMergeSums();
+    {
+        long double area = 0, rim = 0;
+        for (std::size_t i = 0; i < m_boundary.size(); ++i) {
+            const IPt a = m_boundary[i], b = m_boundary[(i + 1) % m_boundary.size()];
+            area += static_cast<long double>(a.x) * b.y - static_cast<long double>(b.x) * a.y;
+            rim += std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
+        }
+        const long double expected = std::fabs(area) / 2 / (dx * dy) + rim / dx + 16;
+        const std::size_t total = m_v.size() + static_cast<std::size_t>(std::min(expected, static_cast<long double>(rows * cols)));
+        m_v.reserve(total);
+        m_vx.reserve(total);
+        m_vy.reserve(total);
+        m_vz.reserve(total);
+        m_vkind.reserve(total);
+        m_vOnRing.reserve(total);
+    }
     for (long r = 0; r < static_cast<long>(rows); ++r) {
         const double y = static_cast<double>(minY) + (static_cast<double>(r) + 0.5) * dy;
         const double shift = (r % 2) ? 0.5 * dx : 0.0;
@@ -700,8 +726,6 @@ bool NetBuilder::AddLattice() {
             m_vx.push_back(WorldX(q.x));
             m_vy.push_back(WorldY(q.y));
             m_vz.push_back(0);
-            m_vsum.push_back(0);
-            m_vcount.push_back(0);
             m_vkind.push_back(NodeKind::Laid);
             m_vOnRing.push_back(0);
         }
@@ -771,7 +795,7 @@ void NetBuilder::SpatialOrder() {
     permute(m_vOnRing);
 }
 
-bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangles) {
+bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     const int nIn = static_cast<int>(m_v.size());
     if (nIn < 3) return Report(kProblemTooFew, 0, "不同的点少于三个", {});
     std::vector<double> pointList(2 * static_cast<std::size_t>(nIn));
@@ -785,18 +809,31 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
         segList[2 * i + 1] = m_segs[i].b;
         segMarks[i] = m_segs[i].marker;
     }
-    TriangleCall tb;
-    tb.in.numberofpoints = nIn;
-    tb.in.pointlist = pointList.data();
-    tb.in.numberofsegments = static_cast<int>(m_segs.size());
-    tb.in.segmentlist = segList.data();
-    tb.in.segmentmarkerlist = segMarks.data();
-    char switches[] = "pzQn";
-    tb.Triangulate(switches);
+    auto call = std::make_unique<TriangleCall>();
+    auto run = [&](char* switches) {
+        call = std::make_unique<TriangleCall>();
+        call->in.numberofpoints = nIn;
+        call->in.pointlist = pointList.data();
+        call->in.numberofsegments = static_cast<int>(m_segs.size());
+        call->in.segmentlist = segList.data();
+        call->in.segmentmarkerlist = segMarks.data();
+        call->Triangulate(switches);
+    };
+    // Without a copy of the points in its output ('N') Triangle's peak is lower by that copy.
+    // Only points it adds itself need the copy (none are expected: crossings are refused
+    // first); a corner beyond the input's points shows one, and then it runs again with it.
+    char lean[] = "pzQnN", full[] = "pzQn";
+    run(lean);
+    const bool added = std::any_of(call->out.trianglelist, call->out.trianglelist + 3 * static_cast<std::size_t>(call->out.numberoftriangles),
+                                   [&](int v) { return v >= nIn; });
+    if (added) run(full);
+    TriangleCall& tb = *call;
+    std::vector<double>().swap(pointList);
+    tb.in.pointlist = nullptr;
     Stage("三角剖分完成");
 
     const triangulateio& out = tb.out;
-    const int nOut = out.numberofpoints, T = out.numberoftriangles;
+    const int nOut = out.pointlist ? out.numberofpoints : nIn, T = out.numberoftriangles;
     if (T == 0) return Report(kProblemTooFew, 0, "三角网为空", {});
     // Points Triangle added itself (none are expected: crossings are refused first).
     for (int i = nIn; i < nOut; ++i) {
@@ -817,6 +854,9 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
     std::vector<int> across(3 * static_cast<std::size_t>(T));  // neighbour across edge i (corner i -> i+1)
     for (int t = 0; t < T; ++t)
         for (int i = 0; i < 3; ++i) across[3 * t + i] = out.neighborlist[3 * t + (i + 2) % 3];
+    tb.Release(tb.out.trianglelist);
+    tb.Release(tb.out.neighborlist);
+    tb.Release(tb.out.pointlist);
     std::vector<char> alive(T, 1);
     // Holes: only a triangle whose corners all lie on constraints can sit inside a ring.
     if (!m_rings3.empty()) {
@@ -835,9 +875,10 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
             for (int i = 0; i < 3; ++i)
                 if (across[3 * t + i] >= 0 && !alive[across[3 * t + i]]) across[3 * t + i] = -1;
     }
+    std::vector<IPt>().swap(m_v);  // the lattice coordinates serve the hole test only
     std::vector<char> faultEdge(3 * static_cast<std::size_t>(T), 0);
     // Split the nodes on barriers: each fan of triangles between two barrier edges gets its own node.
-    const int nV = static_cast<int>(m_v.size());
+    const int nV = static_cast<int>(m_vx.size());
     std::vector<int> slot(nV, -1);
     std::vector<int> barrierVertices;
     for (const auto& [key, mark] : barrier)
@@ -905,8 +946,7 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
                 if (std::count(copyOf.begin(), copyOf.end(), -1) == count) {
                     copyOf[root] = v;
                 } else {
-                    copyOf[root] = static_cast<int>(m_v.size());
-                    m_v.push_back(m_v[v]);
+                    copyOf[root] = static_cast<int>(m_vx.size());
                     m_vx.push_back(m_vx[v]);
                     m_vy.push_back(m_vy[v]);
                     m_vz.push_back(m_vz[v]);
@@ -921,29 +961,29 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
     }
     Stage("断层两侧节点已分开");
     // Keep only the nodes some triangle uses, numbered in first-use order of the old numbering.
-    std::vector<long> newIndex(m_v.size(), -1);
+    std::vector<int> newIndex(m_vx.size(), -1);
     for (int t = 0; t < T; ++t)
         if (alive[t])
             for (int i = 0; i < 3; ++i) newIndex[corner[3 * t + i]] = 0;
-    long count = 0;
+    int count = 0;
     for (auto& n : newIndex)
         if (n == 0) n = count++;
-    nodes.assign(count, {});
+    nodes.assign(static_cast<std::size_t>(count));
     for (std::size_t v = 0; v < newIndex.size(); ++v)
         if (newIndex[v] >= 0)
             nodes[newIndex[v]] = {m_vx[v], m_vy[v], m_vz[v], static_cast<double>(static_cast<int>(m_vkind[v]))};
-    std::vector<long> newTri(T, -1);
-    long tc = 0;
+    std::vector<int> newTri(T, -1);
+    int tc = 0;
     for (int t = 0; t < T; ++t)
         if (alive[t]) newTri[t] = tc++;
-    triangles.assign(tc, std::vector<long>(9));
+    triangles.assign(static_cast<std::size_t>(tc));
     for (int t = 0; t < T; ++t) {
         if (!alive[t]) continue;
-        std::vector<long>& rec = triangles[newTri[t]];
+        const auto rec = triangles[static_cast<std::size_t>(newTri[t])];
         for (int i = 0; i < 3; ++i) {
-            rec[3 * i] = newIndex[corner[3 * t + i]];
-            rec[3 * i + 1] = across[3 * t + i] >= 0 ? newTri[across[3 * t + i]] : -1;
-            rec[3 * i + 2] = static_cast<long>(faultEdge[3 * t + i]        ? EdgeKind::Fault
+            rec[3 * i] = static_cast<std::int32_t>(newIndex[corner[3 * t + i]]);
+            rec[3 * i + 1] = across[3 * t + i] >= 0 ? static_cast<std::int32_t>(newTri[across[3 * t + i]]) : -1;
+            rec[3 * i + 2] = static_cast<std::int32_t>(faultEdge[3 * t + i]        ? EdgeKind::Fault
                                                : across[3 * t + i] < 0 ? EdgeKind::Boundary
                                                                        : EdgeKind::Interior);
         }
@@ -951,7 +991,7 @@ bool NetBuilder::Triangulate(std::vector<MlPoint>& nodes, MlIndexLists& triangle
     return true;
 }
 
-bool NetBuilder::Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndexLists& triangles) {
+bool NetBuilder::Build(MlNodes& nodes, MlIndexLists& lists, MlTriangles& triangles) {
     if (m_progress) m_progress->Start(6, 1, "正在构建三角网...");
     if (!SetUpFrame() || !ReadBoundary()) return false;
     if (!ReadFaults()) return false;
@@ -982,7 +1022,7 @@ bool NetBuilder::Build(std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndex
 
 int OvGenerateTriangleNet(const std::vector<MlLine>& faultLines, const std::vector<MlLinePair>& reverseFaults,
                           const MlLine& boundary, const std::vector<MlPoint>& dataPoints, double step,
-                          std::vector<MlPoint>& nodes, MlIndexLists& nodeIndexLists, MlIndexLists& triangles) {
+                          MlNodes& nodes, MlIndexLists& nodeIndexLists, MlTriangles& triangles) {
     const meshline::StageTimer timer(&MeshlineStageSeconds::network);
     nodes.clear();
     nodeIndexLists.clear();

@@ -37,6 +37,14 @@ public:
     TriangleCall(const TriangleCall&) = delete;
     TriangleCall& operator=(const TriangleCall&) = delete;
 
+    // Frees one of Triangle's output lists as soon as it has been read, so a big mesh does not
+    // keep it until the call's end.
+    template <class T>
+    void Release(T*& list) {
+        if (list) trifree(list);
+        list = nullptr;
+    }
+
     // Runs Triangle with `switches` on the records.
     void Triangulate(char* switches) { triangulate(switches, &in, &out, nullptr); }
 };

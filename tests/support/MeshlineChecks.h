@@ -18,10 +18,10 @@ inline double Cross(double ax, double ay, double bx, double by, double cx, doubl
 }
 
 // The closed area of the network (sum of triangle areas).
-inline double NetworkArea(const std::vector<MlPoint>& nodes, const MlIndexLists& triangles) {
+inline double NetworkArea(const MlNodes& nodes, const MlTriangles& triangles) {
     double area = 0;
-    for (const auto& t : triangles) {
-        const MlPoint &a = nodes[t[0]], &b = nodes[t[3]], &c = nodes[t[6]];
+    for (const auto t : triangles) {
+        const auto a = nodes[t[0]], b = nodes[t[3]], c = nodes[t[6]];
         area += 0.5 * Cross(a[0], a[1], b[0], b[1], c[0], c[1]);
     }
     return area;
@@ -39,8 +39,8 @@ inline double PolygonArea(const MlLine& ring) {
 // Links mutual, every node listed once and used, corners counter-clockwise,
 // edges without a neighbour marked as boundary or fault, and no linked edge
 // crossing or lying along one of the barrier lines given.
-inline std::string CheckNetwork(const std::vector<MlPoint>& nodes, const MlIndexLists& lists,
-                                const MlIndexLists& triangles, const std::vector<MlLine>& barriers = {}) {
+inline std::string CheckNetwork(const MlNodes& nodes, const MlIndexLists& lists,
+                                const MlTriangles& triangles, const std::vector<MlLine>& barriers = {}) {
     std::ostringstream out;
     const long n = static_cast<long>(nodes.size()), T = static_cast<long>(triangles.size());
     int findings = 0;
@@ -56,11 +56,7 @@ inline std::string CheckNetwork(const std::vector<MlPoint>& nodes, const MlIndex
     for (long k = 0; k < n; ++k)
         if (listed[k] != 1) note("node " + std::to_string(k) + " listed " + std::to_string(listed[k]) + " times");
     for (long t = 0; t < T; ++t) {
-        const auto& r = triangles[t];
-        if (r.size() != 9) {
-            note("triangle " + std::to_string(t) + " has " + std::to_string(r.size()) + " elements");
-            continue;
-        }
+        const auto r = triangles[t];
         bool inRange = true;
         for (int i = 0; i < 3; ++i) inRange &= r[3 * i] >= 0 && r[3 * i] < n;
         if (!inRange) {
@@ -68,7 +64,7 @@ inline std::string CheckNetwork(const std::vector<MlPoint>& nodes, const MlIndex
             continue;
         }
         for (int i = 0; i < 3; ++i) ++used[r[3 * i]];
-        const MlPoint &a = nodes[r[0]], &b = nodes[r[3]], &c = nodes[r[6]];
+        const auto a = nodes[r[0]], b = nodes[r[3]], c = nodes[r[6]];
         if (!(Cross(a[0], a[1], b[0], b[1], c[0], c[1]) > 0)) note("triangle " + std::to_string(t) + " not counter-clockwise");
         for (int i = 0; i < 3; ++i) {
             const long nb = r[3 * i + 1], kind = r[3 * i + 2];
@@ -83,7 +79,7 @@ inline std::string CheckNetwork(const std::vector<MlPoint>& nodes, const MlIndex
                 note("neighbour out of range");
                 continue;
             }
-            const auto& s = triangles[nb];
+            const auto s = triangles[nb];
             bool mutual = false;
             for (int j = 0; j < 3; ++j)
                 if (s[3 * j] == q && s[3 * ((j + 1) % 3)] == p && s[3 * j + 1] == t) mutual = true;
@@ -94,9 +90,9 @@ inline std::string CheckNetwork(const std::vector<MlPoint>& nodes, const MlIndex
         if (!used[k]) note("node " + std::to_string(k) + " in no triangle");
     // Linked edges must neither cross a barrier nor run along one.
     std::set<std::pair<long, long>> linked;
-    for (const auto& r : triangles)
+    for (const auto r : triangles)
         for (int i = 0; i < 3; ++i)
-            if (r.size() == 9 && r[3 * i + 1] >= 0) linked.insert(std::minmax(r[3 * i], r[3 * ((i + 1) % 3)]));
+            if (r[3 * i + 1] >= 0) linked.insert(std::minmax(r[3 * i], r[3 * ((i + 1) % 3)]));
     for (const auto& [p, q] : linked) {
         const double ax = nodes[p][0], ay = nodes[p][1], bx = nodes[q][0], by = nodes[q][1];
         const double scale = std::hypot(bx - ax, by - ay);

@@ -115,19 +115,25 @@ int Run(const json& in, json& out, double maxNodes) {
     };
     if (!in.is_object()) throw BadInput("the input is not an object");
 
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, triangles;
+    MlNodes nodes;
+    MlIndexLists lists;
+    MlTriangles triangles;
     std::vector<MlPoint> dataPoints;
     if (in.contains("dataPoints")) dataPoints = ReadLine(in["dataPoints"], "dataPoints");
     if (in.contains("nodes") && in.contains("triangles")) {
-        nodes = ReadLine(in["nodes"], "nodes");
-        for (auto& n : nodes)
-            if (n.size() < 3) n.resize(3, 0.0);
+        const std::vector<MlPoint> given = ReadLine(in["nodes"], "nodes");
+        for (const MlPoint& n : given)
+            if (n.size() > MlNodes::kWidth) throw BadInput("\"nodes\" expects {x, y, z, kind} per node");
+        nodes = MlNodes(given);
         if (!in["triangles"].is_array()) throw BadInput("\"triangles\" expects a list");
         for (const auto& t : in["triangles"]) {
             std::vector<long> rec = WholeList<long>(t, "triangles");
             if (rec.size() == 3) rec = {rec[0], 0, 0, rec[1], 0, 0, rec[2]};  // corners only
-            triangles.push_back(rec);
+            if (rec.size() > MlTriangles::kWidth) throw BadInput("\"triangles\" expects 3 or 9 integers per triangle");
+            for (long v : rec)
+                if (v < INT32_MIN || v > INT32_MAX) throw BadInput("\"triangles\" holds an index out of range");
+            triangles.push_back({});
+            std::copy(rec.begin(), rec.end(), triangles.back().begin());
         }
         std::vector<long> all(nodes.size());
         for (size_t k = 0; k < all.size(); ++k) all[k] = long(k);
@@ -168,8 +174,11 @@ int Run(const json& in, json& out, double maxNodes) {
             return finish(false, "interpolation");
         for (size_t k = 0; k < values.size() && k < nodes.size(); ++k) nodes[k][2] = values[k];
     }
-    out["nodes"] = nodes;
-    out["triangles"] = triangles;
+    json nodeList = json::array(), triangleList = json::array();
+    for (const auto n : nodes) nodeList.push_back(n.ToVector());
+    for (const auto t : triangles) triangleList.push_back(t.ToVector());
+    out["nodes"] = std::move(nodeList);
+    out["triangles"] = std::move(triangleList);
 
     if (in.contains("levels")) {
         std::vector<MlPoint> points;

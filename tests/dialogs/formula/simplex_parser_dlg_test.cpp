@@ -29,9 +29,9 @@ std::unique_ptr<CTriangleGrid> MakeGrid(const std::string& name, const Values& p
     auto grid = std::make_unique<CTriangleGrid>();
     grid->SetName(name);
     for (const auto& values : parts) {
-        std::vector<GRIDPOINT> nodes;
+        GRIDNODES nodes;
         for (std::size_t i = 0; i < values.size(); ++i)
-            nodes.push_back(values[i] == FLT_MAX ? GRIDPOINT{double(i), 0.0} : GRIDPOINT{double(i), 0.0, values[i]});
+            nodes.push_back({double(i), 0.0, values[i]});  // FLT_MAX: no value
         grid->AddRegion(std::move(nodes), {}, {});
     }
     grid->UpdateValueRange();

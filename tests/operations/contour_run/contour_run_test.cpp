@@ -251,8 +251,8 @@ TEST_F(ContourRunTest, PointDataSetWithoutDotChosenInTheDialogLoads) {
 // A network call that waits until the test lets it go, so a second request surely meets a
 // running worker.
 int HeldNetwork(const std::vector<MlLine>& faults, const std::vector<MlLinePair>& reverse, const MlLine& boundary,
-                const std::vector<MlPoint>& data, double step, std::vector<MlPoint>& nodes, MlIndexLists& lists,
-                MlIndexLists& triangles) {
+                const std::vector<MlPoint>& data, double step, MlNodes& nodes, MlIndexLists& lists,
+                MlTriangles& triangles) {
     g_networkEntered = true;
     while (!g_networkReleased) std::this_thread::yield();
     return OvGenerateTriangleNet(faults, reverse, boundary, data, step, nodes, lists, triangles);

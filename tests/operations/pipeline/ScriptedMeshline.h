@@ -34,10 +34,10 @@ struct ContourCall {
 
 class ScriptedMeshline {
 public:
-    using NetFn = std::function<int(const MlLine& boundary, std::vector<MlPoint>& nodes, MlIndexLists& lists,
-                                    MlIndexLists& triangles)>;
-    using InterpolationFn = std::function<int(const std::vector<MlPoint>& nodes, std::vector<double>& values)>;
-    using ContourFn = std::function<int(const std::vector<MlPoint>& nodes, std::vector<MlPoint>& points,
+    using NetFn = std::function<int(const MlLine& boundary, MlNodes& nodes, MlIndexLists& lists,
+                                    MlTriangles& triangles)>;
+    using InterpolationFn = std::function<int(const MlNodes& nodes, std::vector<double>& values)>;
+    using ContourFn = std::function<int(const MlNodes& nodes, std::vector<MlPoint>& points,
                                         std::vector<std::vector<int>>& lines, std::vector<double>& lineValues,
                                         std::vector<std::vector<int>>& rings, std::vector<double>& ringValues)>;
 
@@ -46,7 +46,7 @@ public:
     ScriptedMeshline(const ScriptedMeshline&) = delete;
     ScriptedMeshline& operator=(const ScriptedMeshline&) = delete;
 
-    NetFn net = [](const MlLine& boundary, std::vector<MlPoint>& nodes, MlIndexLists& lists, MlIndexLists& tris) {
+    NetFn net = [](const MlLine& boundary, MlNodes& nodes, MlIndexLists& lists, MlTriangles& tris) {
         // One node per boundary corner and a fan of triangles.
         std::vector<long> all;
         for (const MlPoint& p : boundary) {
@@ -54,14 +54,14 @@ public:
             nodes.push_back({p[0], p[1], 0.0, 2.0});
         }
         lists.push_back(all);
-        for (long k = 1; k + 1 < static_cast<long>(nodes.size()); ++k) tris.push_back({0, -1, 1, k, -1, 1, k + 1, -1, 1});
+        for (int k = 1; k + 1 < static_cast<int>(nodes.size()); ++k) tris.push_back({0, -1, 1, k, -1, 1, k + 1, -1, 1});
         return 1;
     };
-    InterpolationFn interpolate = [](const std::vector<MlPoint>& nodes, std::vector<double>& values) {
+    InterpolationFn interpolate = [](const MlNodes& nodes, std::vector<double>& values) {
         values.assign(nodes.size(), 1.0);
         return 1;
     };
-    ContourFn contour = [](const std::vector<MlPoint>&, std::vector<MlPoint>&, std::vector<std::vector<int>>&,
+    ContourFn contour = [](const MlNodes&, std::vector<MlPoint>&, std::vector<std::vector<int>>&,
                            std::vector<double>&, std::vector<std::vector<int>>&, std::vector<double>&) { return 1; };
 
     std::vector<NetCall> NetCalls() const { std::lock_guard<std::mutex> g(m_mutex); return m_net; }
@@ -82,8 +82,8 @@ private:
         return current;
     }
     static int Net(const std::vector<MlLine>& faults, const std::vector<MlLinePair>& reverse, const MlLine& boundary,
-                   const std::vector<MlPoint>& data, double step, std::vector<MlPoint>& nodes, MlIndexLists& lists,
-                   MlIndexLists& tris) {
+                   const std::vector<MlPoint>& data, double step, MlNodes& nodes, MlIndexLists& lists,
+                   MlTriangles& tris) {
         ScriptedMeshline* s = Current();
         {
             std::lock_guard<std::mutex> g(s->m_mutex);
@@ -91,8 +91,8 @@ private:
         }
         return s->net(boundary, nodes, lists, tris);
     }
-    static int Interp(const std::vector<MlLinePair>&, const std::vector<MlPoint>& nodes, const MlIndexLists&,
-                      const MlIndexLists&, const std::vector<int>& fixed, const std::vector<MlPoint>& hard,
+    static int Interp(const std::vector<MlLinePair>&, const MlNodes& nodes, const MlIndexLists&,
+                      const MlTriangles&, const std::vector<int>& fixed, const std::vector<MlPoint>& hard,
                       unsigned method, int useFaults, unsigned smoothFactor, int smoothCount,
                       std::vector<double>& values) {
         ScriptedMeshline* s = Current();
@@ -102,7 +102,7 @@ private:
         }
         return s->interpolate(nodes, values);
     }
-    static int Contour(const std::vector<MlPoint>& nodes, const MlIndexLists&, const MlIndexLists&,
+    static int Contour(const MlNodes& nodes, const MlIndexLists&, const MlTriangles&,
                        const std::vector<double>& values, double step, std::vector<MlPoint>& points,
                        std::vector<std::vector<int>>& lines, std::vector<double>& lineValues,
                        std::vector<std::vector<int>>& rings, std::vector<double>& ringValues) {

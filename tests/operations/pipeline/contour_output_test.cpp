@@ -269,7 +269,7 @@ TEST_F(ContourOutputTest, FailedRegionsLeaveTheLayersAsTheyWere) {
     zeltest::ScriptedUi ui;
     zeltest::ScriptedMeshline lib;
     adapter.GetTracerUser()->SetLibraryCalls(zeltest::ScriptedMeshline::Calls());
-    lib.contour = [](const std::vector<MlPoint>&, std::vector<MlPoint>&, std::vector<std::vector<int>>&,
+    lib.contour = [](const MlNodes&, std::vector<MlPoint>&, std::vector<std::vector<int>>&,
                      std::vector<double>&, std::vector<std::vector<int>>&, std::vector<double>&) { return 0; };
     map()->NewLayer(kFills, 1)->AddObject(new CQWObjectFill());
     map()->NewLayer(kLines, 1)->AddObject(new CQWObjectPolyline());
@@ -289,7 +289,7 @@ TEST_F(ContourOutputTest, ContourStageWritesEveryTracedRegion) {
     adapter.GetContourValues() = {1000, 1500, 2000};
     int call = 0;
     // The first region fails; the second's line still replaces the old one.
-    lib.contour = [&call](const std::vector<MlPoint>&, std::vector<MlPoint>& points,
+    lib.contour = [&call](const MlNodes&, std::vector<MlPoint>& points,
                           std::vector<std::vector<int>>& lines, std::vector<double>& lineValues,
                           std::vector<std::vector<int>>& rings, std::vector<double>& ringValues) {
         if (call++ == 0) return 0;

@@ -27,8 +27,9 @@ protected:
     // Two regions as a finished network stage leaves them: z 0 at every node.
     void TwoRegions(CTriangleGrid& grid) {
         for (double x0 : {0.0, 100.0}) {
-            std::vector<MlPoint> nodes;
-            MlIndexLists lists, triangles;
+            MlNodes nodes;
+            MlIndexLists lists;
+            MlTriangles triangles;
             MlLine square = Square(x0, 0, 50);
             lib.net(square, nodes, lists, triangles);
             grid.AddRegion(nodes, lists, triangles);
@@ -57,7 +58,7 @@ TEST_F(TracerUserTest, NoBoundaryPolygonFailsTheNetworkStage) {
 
 TEST_F(TracerUserTest, SecondOfThreePolygonsFailingStopsTheLoop) {
     adapter.GetBoundaryPolygons() = {Square(0, 0, 10), Square(20, 0, 10), Square(40, 0, 10)};
-    lib.net = [net = lib.net](const MlLine& b, std::vector<MlPoint>& n, MlIndexLists& l, MlIndexLists& t) {
+    lib.net = [net = lib.net](const MlLine& b, MlNodes& n, MlIndexLists& l, MlTriangles& t) {
         return b[0][0] == 20 ? 0 : net(b, n, l, t);
     };
     CTriangleGrid grid;
@@ -73,7 +74,7 @@ TEST_F(TracerUserTest, SecondOfThreePolygonsFailingStopsTheLoop) {
 TEST_F(TracerUserTest, NetworkStageCopiesBoundariesReverseFaultsAndReportedLines) {
     adapter.GetBoundaryPolygons() = {Square(0, 0, 10), Square(20, 0, 10)};
     adapter.GetReverseFaults() = {{{{0, 0, 0}, {1, 1, 0}}, {{0, 1, 0}, {1, 2, 0}}}};
-    lib.net = [net = lib.net](const MlLine& b, std::vector<MlPoint>& n, MlIndexLists& l, MlIndexLists& t) {
+    lib.net = [net = lib.net](const MlLine& b, MlNodes& n, MlIndexLists& l, MlTriangles& t) {
         g_pIProgress->ReportProblem(kProblemFault, 0, "crossing", {{1, 1}, {2, 2}});
         return net(b, n, l, t);
     };
@@ -89,7 +90,7 @@ TEST_F(TracerUserTest, NetworkStageCopiesBoundariesReverseFaultsAndReportedLines
 
 TEST_F(TracerUserTest, AnExceptionInTheNetworkStageDiscardsThePartialNetwork) {
     adapter.GetBoundaryPolygons() = {Square(0, 0, 10), Square(20, 0, 10)};
-    lib.net = [net = lib.net](const MlLine& b, std::vector<MlPoint>& n, MlIndexLists& l, MlIndexLists& t) -> int {
+    lib.net = [net = lib.net](const MlLine& b, MlNodes& n, MlIndexLists& l, MlTriangles& t) -> int {
         if (b[0][0] == 20) throw std::runtime_error("broken");
         return net(b, n, l, t);
     };
@@ -109,7 +110,7 @@ TEST_F(TracerUserTest, FirstRegionFailingInterpolationIsSilentAndKeepsItsValues)
     adapter.GetTraceParameters().dCoefA = 2;
     adapter.GetTraceParameters().dCoefB = 1;
     int call = 0;
-    lib.interpolate = [&call](const std::vector<MlPoint>& nodes, std::vector<double>& values) {
+    lib.interpolate = [&call](const MlNodes& nodes, std::vector<double>& values) {
         if (call++ == 0) return 0;
         values.assign(nodes.size() + 3, 10.0);  // more values than nodes
         return 1;
@@ -124,7 +125,7 @@ TEST_F(TracerUserTest, LastRegionFailingInterpolationIsReported) {
     CTriangleGrid grid;
     TwoRegions(grid);
     int call = 0;
-    lib.interpolate = [&call](const std::vector<MlPoint>& nodes, std::vector<double>& values) {
+    lib.interpolate = [&call](const MlNodes& nodes, std::vector<double>& values) {
         values.assign(nodes.size(), 3.0);
         return call++ == 0 ? 1 : 0;
     };
@@ -137,7 +138,7 @@ TEST_F(TracerUserTest, FrameworkExceptionInInterpolationShowsItsMessage) {
     CTriangleGrid grid;
     TwoRegions(grid);
     int call = 0;
-    lib.interpolate = [&call](const std::vector<MlPoint>& nodes, std::vector<double>& values) -> int {
+    lib.interpolate = [&call](const MlNodes& nodes, std::vector<double>& values) -> int {
         if (call++ == 1) throw CInvalidArgException("坏的索引");
         values.assign(nodes.size(), 3.0);
         return 1;
@@ -187,16 +188,16 @@ TEST_F(TracerUserTest, ContourStageWithNoRegionFailsWithoutTouchingTheLayers) {
 TEST_F(TracerUserTest, FlagStaysZeroUntilTheOutermostBodyEnds) {
     adapter.GetBoundaryPolygons() = {Square(0, 0, 10)};
     std::vector<int> seen;
-    lib.net = [&seen, net = lib.net](const MlLine& b, std::vector<MlPoint>& n, MlIndexLists& l, MlIndexLists& t) {
+    lib.net = [&seen, net = lib.net](const MlLine& b, MlNodes& n, MlIndexLists& l, MlTriangles& t) {
         seen.push_back(g_bTraceFinished.load());
         return net(b, n, l, t);
     };
-    lib.interpolate = [&seen](const std::vector<MlPoint>& nodes, std::vector<double>& values) {
+    lib.interpolate = [&seen](const MlNodes& nodes, std::vector<double>& values) {
         seen.push_back(g_bTraceFinished.load());
         values.assign(nodes.size(), 1.0);
         return 1;
     };
-    lib.contour = [&seen](const std::vector<MlPoint>&, std::vector<MlPoint>&, std::vector<std::vector<int>>&,
+    lib.contour = [&seen](const MlNodes&, std::vector<MlPoint>&, std::vector<std::vector<int>>&,
                           std::vector<double>&, std::vector<std::vector<int>>&, std::vector<double>&) {
         seen.push_back(g_bTraceFinished.load());
         return 1;
@@ -212,7 +213,7 @@ TEST_F(TracerUserTest, FlagStaysZeroUntilTheOutermostBodyEnds) {
 
 TEST_F(TracerUserTest, WholeRunStopsAtAFailedNetworkAndSaysSo) {
     adapter.GetBoundaryPolygons() = {Square(0, 0, 10)};
-    lib.net = [](const MlLine&, std::vector<MlPoint>&, MlIndexLists&, MlIndexLists&) { return 0; };
+    lib.net = [](const MlLine&, MlNodes&, MlIndexLists&, MlTriangles&) { return 0; };
     ui->ExpectMessage("构网失败!");
     EXPECT_EQ(runner()->RunAll(&adapter, &adapter.GetNetwork(), 1), 1);  // started
     EXPECT_EQ(runner()->WaitForWorker(), 1);
@@ -246,7 +247,7 @@ private:
 TEST_F(TracerUserTest, RequestWhileAWorkerRunsIsRefused) {
     adapter.GetBoundaryPolygons() = {Square(0, 0, 10)};
     Gate entered, release;
-    lib.net = [&, net = lib.net](const MlLine& b, std::vector<MlPoint>& n, MlIndexLists& l, MlIndexLists& t) {
+    lib.net = [&, net = lib.net](const MlLine& b, MlNodes& n, MlIndexLists& l, MlTriangles& t) {
         entered.Open();
         release.Wait();
         return net(b, n, l, t);
@@ -268,7 +269,7 @@ TEST_F(TracerUserTest, RequestWhileAWorkerRunsIsRefused) {
 
 TEST_F(TracerUserTest, WorkerProgressAndMessagesReachTheUi) {
     adapter.GetBoundaryPolygons() = {Square(0, 0, 10)};
-    lib.net = [](const MlLine&, std::vector<MlPoint>&, MlIndexLists&, MlIndexLists&) {
+    lib.net = [](const MlLine&, MlNodes&, MlIndexLists&, MlTriangles&) {
         g_pIProgress->Start(6, 1, "正在构建三角网...");
         g_pIProgress->Step(1);
         return 0;
@@ -287,7 +288,7 @@ TEST(TracerUserWorker, AdapterDestroyedWhileItsWorkerRunsWaitsForIt) {
     zeltest::ScriptedUi ui;
     ScriptedMeshline lib;
     Gate entered;
-    lib.net = [&, net = lib.net](const MlLine& b, std::vector<MlPoint>& n, MlIndexLists& l, MlIndexLists& t) {
+    lib.net = [&, net = lib.net](const MlLine& b, MlNodes& n, MlIndexLists& l, MlTriangles& t) {
         if (b[0][0] == 0) entered.Open();
         return net(b, n, l, t);
     };
@@ -310,7 +311,7 @@ TEST(TracerUserWorker, AnEscapedExceptionDoesNotEndTheProcess) {
     CTriangleGrid grid;
     grid.AddRegion({{0, 0, 0}}, {{0}}, {});
     // The legend step throws from inside the contour stage: reported, not fatal.
-    lib.contour = [](const std::vector<MlPoint>&, std::vector<MlPoint>&, std::vector<std::vector<int>>&,
+    lib.contour = [](const MlNodes&, std::vector<MlPoint>&, std::vector<std::vector<int>>&,
                      std::vector<double>&, std::vector<std::vector<int>>&, std::vector<double>&) -> int {
         throw std::bad_alloc();
     };

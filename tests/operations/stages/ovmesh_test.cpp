@@ -24,7 +24,7 @@ class OvmeshTest : public StageTest {
 protected:
     // One region of four nodes and three triangle records: a good one, one with the corner
     // index n (= 4) and one with -1.
-    void SetNetwork(std::vector<GRIDPOINT> nodes) {
+    void SetNetwork(GRIDNODES nodes) {
         CTriangleGrid& network = Adapter().GetNetwork();
         network.Clear();
         network.AddRegion(std::move(nodes), {},
@@ -61,7 +61,7 @@ TEST_F(OvmeshTest, TheLabelPointUsesIntegerArithmeticWithNegativeViewCoordinates
     QWVIEWTRANSFORM view;
     view.scale = 1;
     Map()->SetViewTransform(view);
-    std::vector<GRIDPOINT> nodes;
+    GRIDNODES nodes;
     for (POINT v : {POINT{-1, -2}, POINT{-1, -1}, POINT{-3, -1}}) {
         const FLOATPOINT m = Map()->ViewPointToMap(v);
         nodes.push_back({m.x, m.y, -0.005});

@@ -20,26 +20,26 @@ using contour_checks::Output;
 // Triangle records (corner, neighbour across edge i, edge kind) from
 // counter-clockwise corners; sides pair up only through shared node indexes,
 // so nodes split along a fault keep it a barrier.
-inline MlIndexLists TriangleRecords(const std::vector<int>& corners) {
+inline MlTriangles TriangleRecords(const std::vector<int>& corners) {
     const size_t nt = corners.size() / 3;
     std::map<std::pair<int, int>, std::pair<long, int>> sides;
     for (size_t t = 0; t < nt; ++t)
         for (int i = 0; i < 3; ++i)
             sides[{corners[3 * t + i], corners[3 * t + (i + 1) % 3]}] = {long(t), i};
-    MlIndexLists recs(nt, std::vector<long>(9, 0));
+    MlTriangles recs(nt);
     for (size_t t = 0; t < nt; ++t)
         for (int i = 0; i < 3; ++i) {
             const int a = corners[3 * t + i], b = corners[3 * t + (i + 1) % 3];
             const auto it = sides.find({b, a});
             recs[t][3 * i] = a;
-            recs[t][3 * i + 1] = it == sides.end() ? -1 : it->second.first;
-            recs[t][3 * i + 2] = long(it == sides.end() ? EdgeKind::Boundary : EdgeKind::Interior);
+            recs[t][3 * i + 1] = it == sides.end() ? -1 : static_cast<int>(it->second.first);
+            recs[t][3 * i + 2] = int(it == sides.end() ? EdgeKind::Boundary : EdgeKind::Interior);
         }
     return recs;
 }
 
-inline std::vector<MlPoint> NodeRecords(const Network& net) {
-    std::vector<MlPoint> nodes;
+inline MlNodes NodeRecords(const Network& net) {
+    MlNodes nodes;
     for (size_t k = 0; k < net.x.size(); ++k) nodes.push_back({net.x[k], net.y[k], net.z[k], 0.0});
     return nodes;
 }

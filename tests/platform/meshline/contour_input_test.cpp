@@ -36,23 +36,21 @@ TEST_F(ContourInput, MalformedNetworksFailWithReport) {
     const Network net = Lattice(2, 2, 1.0, [](double x, double) { return x; });
     struct Case {
         const char* name;
-        void (*spoil)(std::vector<MlPoint>&, MlIndexLists&);
+        void (*spoil)(MlNodes&, MlTriangles&);
     };
     const Case cases[] = {
-        {"corner beyond the nodes", [](std::vector<MlPoint>&, MlIndexLists& t) { t[0][3] = 99; }},
-        {"negative corner", [](std::vector<MlPoint>&, MlIndexLists& t) { t[1][0] = -1; }},
-        {"record too short", [](std::vector<MlPoint>&, MlIndexLists& t) { t[2].resize(4); }},
-        {"neighbour beyond the triangles", [](std::vector<MlPoint>&, MlIndexLists& t) { t[0][1] = 1000; }},
-        {"node without value", [](std::vector<MlPoint>& n, MlIndexLists&) { n[4].resize(2); }},
-        {"value not a number", [](std::vector<MlPoint>& n, MlIndexLists&) { n[4][2] = std::nan(""); }},
+        {"corner beyond the nodes", [](MlNodes&, MlTriangles& t) { t[0][3] = 99; }},
+        {"negative corner", [](MlNodes&, MlTriangles& t) { t[1][0] = -1; }},
+        {"neighbour beyond the triangles", [](MlNodes&, MlTriangles& t) { t[0][1] = 1000; }},
+        {"value not a number", [](MlNodes& n, MlTriangles&) { n[4][2] = std::nan(""); }},
         {"infinite coordinate",
-         [](std::vector<MlPoint>& n, MlIndexLists&) { n[3][0] = std::numeric_limits<double>::infinity(); }},
+         [](MlNodes& n, MlTriangles&) { n[3][0] = std::numeric_limits<double>::infinity(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         progress.m_problemCodes.clear();
-        std::vector<MlPoint> nodes = NodeRecords(net);
-        MlIndexLists tris = TriangleRecords(net.corners);
+        MlNodes nodes = NodeRecords(net);
+        MlTriangles tris = TriangleRecords(net.corners);
         c.spoil(nodes, tris);
         std::vector<MlPoint> points{{9, 9}};
         std::vector<std::vector<int>> lines{{1}}, rings{{2}};
@@ -68,8 +66,8 @@ TEST_F(ContourInput, MalformedNetworksFailWithReport) {
 
 TEST_F(ContourInput, NoListenerStillFailsCleanly) {
     MeshlineProgress() = nullptr;
-    std::vector<MlPoint> nodes{{0, 0, 0}, {1, 0, 1}};
-    MlIndexLists tris{{0, -1, 1, 1, -1, 1, 5, -1, 1}};
+    MlNodes nodes{{0, 0, 0}, {1, 0, 1}};
+    MlTriangles tris{{0, -1, 1, 1, -1, 1, 5, -1, 1}};
     std::vector<MlPoint> points;
     std::vector<std::vector<int>> lines, rings;
     std::vector<double> lineValues, ringValues;
@@ -89,7 +87,7 @@ TEST_F(ContourInput, EmptyNetworkGivesNothing) {
 // Records without neighbours (corners only) pair sides through shared nodes.
 TEST_F(ContourInput, CornerOnlyRecordsPairSidesByNodes) {
     const Network net = Lattice(3, 3, 1.0, [](double x, double y) { return x + y; });
-    MlIndexLists tris;
+    MlTriangles tris;
     for (size_t t = 0; t < net.corners.size(); t += 3)
         tris.push_back({net.corners[t], 0, 0, net.corners[t + 1], 0, 0, net.corners[t + 2]});
     contour_test::Output out;
@@ -119,7 +117,7 @@ namespace {
 // does not share the side) are paired again by their nodes.
 TEST_F(ContourInput, InconsistentNeighboursArePairedByNodes) {
     const Network net = Lattice(3, 3, 1.0, [](double x, double y) { return x * y; });
-    MlIndexLists tris = TriangleRecords(net.corners);
+    MlTriangles tris = TriangleRecords(net.corners);
     tris[0][1] = 5;  // triangle 5 does not touch triangle 0
     contour_test::Output out;
     std::vector<MlPoint> points;

@@ -18,12 +18,13 @@ TEST(ContourNetwork, LinesStopAtFaultsOfABuiltNetwork) {
     const MlLine boundary{{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
     const MlLine fault{{30, 20}, {45, 50}, {70, 80}};
     const MlLine ring{{60, 15}, {85, 15}, {85, 40}, {60, 40}, {60, 15}};
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, triangles;
+    MlNodes nodes;
+    MlIndexLists lists;
+    MlTriangles triangles;
     ASSERT_NE(OvGenerateTriangleNet({fault, ring}, {}, boundary, {}, 4.0, nodes, lists, triangles), 0);
 
     contour_checks::Network net;
-    for (auto& n : nodes) {
+    for (auto n : nodes) {
         n[2] = std::sin(n[0] / 15) + std::cos(n[1] / 20) + n[0] / 50;
         net.x.push_back(n[0]);
         net.y.push_back(n[1]);

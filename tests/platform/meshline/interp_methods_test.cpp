@@ -16,8 +16,9 @@ namespace {
 MlLine Square(double size) { return {{0, 0, 0}, {size, 0, 0}, {size, size, 0}, {0, size, 0}}; }
 
 struct Network {
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, triangles;
+    MlNodes nodes;
+    MlIndexLists lists;
+    MlTriangles triangles;
 };
 
 Network Lattice(double size, double step, const std::vector<MlLine>& faults = {}) {

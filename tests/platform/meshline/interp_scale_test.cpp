@@ -18,8 +18,9 @@ using meshline::HardDatum;
 namespace {
 
 struct Network {
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, triangles;
+    MlNodes nodes;
+    MlIndexLists lists;
+    MlTriangles triangles;
 };
 
 Network Build(double size, double step, const std::vector<MlLine>& faults) {
@@ -143,7 +144,7 @@ TEST(InterpScale, NeighboursAlongTheNetworkMatchThePlainSearchNearFaults) {
             for (int d : got)
                 for (const MlLine& fault : layout.faults)
                     for (std::size_t s = 1; s < fault.size(); ++s)
-                        ASSERT_FALSE(Cross(net.nodes[v], {data[d].x, data[d].y}, fault[s - 1][0], fault[s - 1][1], fault[s][0],
+                        ASSERT_FALSE(Cross(net.nodes[v].ToVector(), {data[d].x, data[d].y}, fault[s - 1][0], fault[s - 1][1], fault[s][0],
                                            fault[s][1]))
                             << "node " << v << " reaches datum " << d << " across a fault";
         }

@@ -58,13 +58,15 @@ double WorstKink(const std::vector<double>& z, const std::vector<HardDatum>& wel
 
 TEST(InterpSmoothness, AFieldOfTheDemosSizeKrigesWithAllDataAndNoSteps) {
     const std::vector<HardDatum> wells = Wells();
-    std::vector<MlPoint> nodes, hard;
+    MlNodes nodes;
+    std::vector<MlPoint> hard;
     for (int j = 0; j < kRows; ++j)
         for (int i = 0; i < kColumns; ++i) nodes.push_back({kX0 + i * kStep, kY0 + j * kStep, 0});
-    MlIndexLists triangles, lists(1);
+    MlTriangles triangles;
+    MlIndexLists lists(1);
     for (int j = 0; j + 1 < kRows; ++j)
         for (int i = 0; i + 1 < kColumns; ++i) {
-            const long a = j * kColumns + i, b = a + 1, c = a + kColumns, d = c + 1;
+            const int a = j * kColumns + i, b = a + 1, c = a + kColumns, d = c + 1;
             triangles.push_back({a, -1, 0, b, -1, 0, d, -1, 0});
             triangles.push_back({a, -1, 0, d, -1, 0, c, -1, 0});
         }

@@ -37,8 +37,9 @@ std::vector<MlPoint> Scatter(int count, double x0, double y0, double size, unsig
 
 struct Net {
     int ok = 0;
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, triangles;
+    MlNodes nodes;
+    MlIndexLists lists;
+    MlTriangles triangles;
     std::vector<unsigned> codes, indexes;
     std::size_t problemLines = 0;
 };
@@ -66,7 +67,7 @@ std::vector<MlLine> Barriers(const std::vector<MlLine>& faults, const std::vecto
 
 long NodesAt(const Net& net, double x, double y) {
     return std::count_if(net.nodes.begin(), net.nodes.end(),
-                         [&](const MlPoint& p) { return std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9; });
+                         [&](const auto p) { return std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9; });
 }
 
 TEST(NetBuild, LaidLatticeFillsTheSquare) {
@@ -217,7 +218,11 @@ TEST(NetBuild, FaultAcrossTheRegionCutsItInTwo) {
     }
     double area = 0;
     for (std::size_t t = 0; t < net.triangles.size(); ++t)
-        if (seen[t]) area += NetworkArea(net.nodes, {net.triangles[t]});
+        if (seen[t]) {
+            MlTriangles one;
+            one.push_back(net.triangles[t]);
+            area += NetworkArea(net.nodes, one);
+        }
     EXPECT_NEAR(area, 5000.0, 1e-6);
 }
 
@@ -339,8 +344,9 @@ TEST(NetBuild, BadInputIsRefusedWithAReport) {
 
 TEST(NetBuild, ProblemsWithoutAReceiverStillFailCleanly) {
     ASSERT_EQ(MeshlineProgress(), nullptr);
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, tris;
+    MlNodes nodes;
+    MlIndexLists lists;
+    MlTriangles tris;
     const std::vector<MlLine> crossing{{{20, 20}, {80, 80}}, {{20, 80}, {80, 20}}};
     EXPECT_EQ(OvGenerateTriangleNet(crossing, {}, Square(0, 0, 100), {}, 5, nodes, lists, tris), 0);
     EXPECT_TRUE(nodes.empty());
@@ -360,8 +366,9 @@ TEST(NetBuild, ConcaveBoundaryAndPointsOutsideIt) {
 
 TEST(NetBuild, ReportsTheProgressStages) {
     RecordingProgress progress;
-    std::vector<MlPoint> nodes;
-    MlIndexLists lists, tris;
+    MlNodes nodes;
+    MlIndexLists lists;
+    MlTriangles tris;
     ASSERT_EQ(OvGenerateTriangleNet({}, {}, Square(0, 0, 10), {}, 1, nodes, lists, tris), 1);
     EXPECT_GT(progress.m_maximum, 0);
     EXPECT_EQ(progress.m_position, progress.m_maximum);
