@@ -198,8 +198,17 @@ int CWellCellTable::AddRow(const CQWVariant* cells) {
     return m_rows++;
 }
 
+int CWellCellTable::AddSlots(int count) {
+    if (count < 0 || m_slotRows.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(INT32_MAX))
+        throw CInvalidArgException("a cell table cannot hold " + std::to_string(count) + " more slots");
+    const auto first = static_cast<int>(m_slotRows.size());
+    m_slotRows.resize(m_slotRows.size() + static_cast<std::size_t>(count), -1);
+    return first;
+}
+
 void CWellCellTable::FinishRows() {
     m_textIndex = std::make_unique<TextIndex>();
+    m_slotRows.shrink_to_fit();
     for (auto& n : m_numbers) n.ShrinkToFit();
     for (auto& t : m_texts) t.ShrinkToFit();
     m_distinct.shrink_to_fit();
@@ -328,13 +337,19 @@ int CWellPosition::GetFieldValue(int i, std::string_view column, CQWVariant* val
     return ReadCell(*m_layout, m_wells[static_cast<std::size_t>(i)].cells, column, value);
 }
 
-CWellStratum::CWellStratum(std::string well, int grade, std::shared_ptr<const CWellCellTable> table, int stratumCount)
-    : m_well(std::move(well)), m_grade(grade), m_wellColumn(table->GetLayout().Find(welldb::COL_WELL)),
-      m_topColumn(table->GetLayout().Find(welldb::COL_TOP)), m_table(std::move(table)), m_rows(static_cast<std::size_t>(std::max(0, stratumCount)), -1) {}
+CWellStratum::CWellStratum(std::string well, int grade, std::shared_ptr<CWellCellTable> table, int stratumCount)
+    : m_well(std::move(well)), m_grade(grade), m_count(std::max(0, stratumCount)),
+      m_firstSlot(table->AddSlots(m_count)), m_wellColumn(table->GetLayout().Find(welldb::COL_WELL)),
+      m_topColumn(table->GetLayout().Find(welldb::COL_TOP)), m_table(std::move(table)) {}
+
+void CWellStratum::SetRow(int stratum, int row) {
+    CheckIndex("stratum", stratum, GetStratumCount());
+    m_table->SetSlotRow(m_firstSlot + stratum, row);
+}
 
 bool CWellStratum::IsValidStratum(int stratum) const {
     if (stratum < 0 || stratum >= GetStratumCount()) return false;
-    const std::int32_t row = m_rows[static_cast<std::size_t>(stratum)];
+    const int row = Row(stratum);
     return row >= 0 && m_table->GetNumber(row, m_topColumn, FLT_MAX) != FLT_MAX;
 }
 
@@ -353,11 +368,12 @@ int CWellStratum::GetLastValidStratumIndex(int stratum) const {
 
 double CWellStratum::GetTopDepth(int stratum) const {
     CheckIndex("stratum", stratum, GetStratumCount());
-    return m_table->GetNumber(m_rows[static_cast<std::size_t>(stratum)], m_topColumn, FLT_MAX);
+    return m_table->GetNumber(Row(stratum), m_topColumn, FLT_MAX);
 }
 
 int CWellStratum::GetFieldValue(int stratum, std::string_view column, CQWVariant* value) const {
-    if (stratum < 0 || stratum >= GetStratumCount() || m_rows[static_cast<std::size_t>(stratum)] < 0) {
+    const int row = stratum >= 0 && stratum < GetStratumCount() ? Row(stratum) : -1;
+    if (row < 0) {
         if (value) value->Clear();
         return 0;
     }
@@ -367,7 +383,7 @@ int CWellStratum::GetFieldValue(int stratum, std::string_view column, CQWVariant
         value->SetStringValue(m_well);
         return 1;
     }
-    return m_table->ReadCell(m_rows[static_cast<std::size_t>(stratum)], c, value);
+    return m_table->ReadCell(row, c, value);
 }
 
 CWellFineStratum::CWellFineStratum(std::string well, int grade, std::vector<WELLFINESTRATUM> records)

@@ -54,6 +54,15 @@ public:
     // The number of a number column's cell; `otherwise` when it is empty or not a number column.
     double GetNumber(int row, int column, double otherwise) const;
 
+    // Slots naming rows, in runs, for records that own several rows (a well's strata): a run
+    // of `count` slots, each naming no row yet; returns its first slot.
+    int AddSlots(int count);
+    // The row a slot names, negative for none (or a slot outside the runs).
+    int GetSlotRow(int slot) const {
+        return slot >= 0 && static_cast<std::size_t>(slot) < m_slotRows.size() ? m_slotRows[static_cast<std::size_t>(slot)] : -1;
+    }
+    void SetSlotRow(int slot, int row) { m_slotRows.at(static_cast<std::size_t>(slot)) = row; }
+
 private:
     class PackedInts;
     struct NumberColumn;
@@ -66,6 +75,7 @@ private:
     std::vector<PackedInts> m_texts;         // per row 0 for an empty cell, else 1 + the text
     std::vector<CQWVariant> m_distinct;      // the distinct texts
     std::unique_ptr<TextIndex> m_textIndex;  // text to number, while rows are appended
+    std::vector<std::int32_t> m_slotRows;
 };
 
 // A point of a deviated well's path: measured depth and world position there.
@@ -116,16 +126,17 @@ private:
     std::unordered_map<std::string, int, StringHash, std::equal_to<>> m_byName;
 };
 
-// The stratum rows of one well in one grade, indexed by the grade's stratum index. The cells
-// are kept in the grade's table, shared by all wells; the table omits the well-name column,
-// which is this well's name in every row.
+// The stratum rows of one well in one grade, indexed by the grade's stratum index. The rows
+// are kept in the grade's table, shared by all wells, which names the well's row of each
+// stratum in a run of its slots; the table omits the well-name column, which is this well's
+// name in every row.
 class CWellStratum {
 public:
-    CWellStratum(std::string well, int grade, std::shared_ptr<const CWellCellTable> table, int stratumCount);
+    CWellStratum(std::string well, int grade, std::shared_ptr<CWellCellTable> table, int stratumCount);
 
     const std::string& GetWellName() const { return m_well; }
     int GetGrade() const { return m_grade; }
-    int GetStratumCount() const { return static_cast<int>(m_rows.size()); }
+    int GetStratumCount() const { return m_count; }
     // A stratum is valid for this well when its row gives a top depth.
     bool IsValidStratum(int stratum) const;
     // The first valid stratum at or below the given one (index >= stratum), negative when none.
@@ -139,16 +150,20 @@ public:
 
     // Filling, for the loader: whether the well has a row for the stratum, and giving it one
     // (a row of the table).
-    bool HasRow(int stratum) const { return m_rows[static_cast<std::size_t>(stratum)] >= 0; }
-    void SetRow(int stratum, int row) { m_rows[static_cast<std::size_t>(stratum)] = row; }
+    bool HasRow(int stratum) const { return Row(stratum) >= 0; }
+    void SetRow(int stratum, int row);
 
 private:
+    // The stratum's row of the table, negative when none.
+    int Row(int stratum) const { return m_table->GetSlotRow(m_firstSlot + stratum); }
+
     std::string m_well;
     int m_grade;
+    int m_count;
+    int m_firstSlot;
     int m_wellColumn;
     int m_topColumn;
-    std::shared_ptr<const CWellCellTable> m_table;
-    std::vector<std::int32_t> m_rows;  // per stratum its row of the table, negative when none
+    std::shared_ptr<CWellCellTable> m_table;  // read only, but while it is filled
 };
 
 // One fine stratum (sand unit) of a well: a depth interval that lies in the units first to
