@@ -19,7 +19,6 @@ int CWellCellLayout::Find(std::string_view name) const {
     return it == m_index.end() ? -1 : it->second;
 }
 
-
 // Whole numbers in the fewest bytes (1, 2 or 4 each) that hold every one kept so far.
 class CWellCellTable::PackedInts {
 public:
@@ -204,6 +203,11 @@ int CWellCellTable::AddSlots(int count) {
     const auto first = static_cast<int>(m_slotRows.size());
     m_slotRows.resize(m_slotRows.size() + static_cast<std::size_t>(count), -1);
     return first;
+}
+
+void CWellCellTable::SetSlotRow(int slot, int row) {
+    CheckIndex("cell table slot", slot, static_cast<long long>(m_slotRows.size()));
+    m_slotRows[static_cast<std::size_t>(slot)] = row;
 }
 
 void CWellCellTable::FinishRows() {

@@ -1,6 +1,7 @@
 #pragma once
 // The well records read from the database: well heads with their cells, the stratum records
-// of one well in one grade, and the fine (sand) strata of one well in one grade.
+// of one well in one grade (their cells kept by column in a table per grade), and the fine
+// (sand) strata of one well in one grade.
 #include <cfloat>
 #include <cstdint>
 #include <memory>
@@ -61,7 +62,8 @@ public:
     int GetSlotRow(int slot) const {
         return slot >= 0 && static_cast<std::size_t>(slot) < m_slotRows.size() ? m_slotRows[static_cast<std::size_t>(slot)] : -1;
     }
-    void SetSlotRow(int slot, int row) { m_slotRows.at(static_cast<std::size_t>(slot)) = row; }
+    // Raises CInvalidArgException for a slot outside the runs.
+    void SetSlotRow(int slot, int row);
 
 private:
     class PackedInts;

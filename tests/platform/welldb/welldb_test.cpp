@@ -445,6 +445,15 @@ TEST(WellCellTable, CellsByColumnKind) {
     EXPECT_EQ(table.GetNumber(1, 1, -1), -1);  // empty
     EXPECT_EQ(table.GetNumber(0, 2, -1), -1);  // a text column
     EXPECT_EQ(table.GetNumber(5, 1, -1), -1);
+    // Runs of slots name rows for their owners.
+    EXPECT_EQ(table.AddSlots(3), 0);
+    EXPECT_EQ(table.AddSlots(2), 3);
+    EXPECT_EQ(table.GetSlotRow(4), -1);
+    table.SetSlotRow(4, 2);
+    EXPECT_EQ(table.GetSlotRow(4), 2);
+    EXPECT_EQ(table.GetSlotRow(3), -1);
+    EXPECT_EQ(table.GetSlotRow(5), -1);
+    EXPECT_THROW(table.SetSlotRow(5, 0), CInvalidArgException);
 }
 
 TEST(WellCellTable, NumbersComeBackBitForBit) {
