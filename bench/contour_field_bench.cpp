@@ -75,7 +75,10 @@ void BM_ContourMap(benchmark::State& state) {
     ui::SetServices(std::make_shared<ui::ConsoleServices>(g_verbose ? static_cast<std::ostream&>(std::cerr) : quiet));
     FieldProject& f = Field(static_cast<int>(state.range(0)));
     AfxSetWorkPath((f.dir / "work").string());
-    CWellDataManager::Instance()->Open((f.dir / "field.db").string());
+    // The project opened its well database; another size's run may have opened its own since.
+    // Opening it again would hold two copies at once and add them to the peak memory.
+    const std::string db = (f.dir / "field.db").string();
+    if (CWellDataManager::Instance()->GetPath() != db) CWellDataManager::Instance()->Open(db);
     std::string message;
     if (!host::SetDemoContourSettings(*f.project.map, demofield::POROSITY, message)) {
         state.SkipWithError(message.c_str());

@@ -40,7 +40,7 @@ void Lattice(CTriangleGrid& grid, int side) {
     for (int j = 0; j <= side; ++j)
         for (int i = 0; i <= side; ++i)
             nodes.push_back({2.05e7 + i * h, 4.3e6 + j * h, std::sin(i * 0.05) * std::cos(j * 0.04)});
-    auto id = [&](int i, int j) { return long(j) * (side + 1) + i; };
+    auto id = [&](int i, int j) { return j * (side + 1) + i; };
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) {
             triangles.push_back({id(i, j), 0, 0, id(i + 1, j), 0, 0, id(i + 1, j + 1), 0, 0});

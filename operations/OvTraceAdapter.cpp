@@ -9,6 +9,7 @@
 #include "model/ScatteredData.h"
 #include "operations/FaultBorderCheck.h"
 #include "operations/OvTracerUser.h"
+#include "operations/PolylineGeometry.h"
 #include "operations/ProgressMess.h"
 #include "platform/mapdoc/Map.h"
 #include "platform/mapdoc/MapFile.h"
@@ -332,19 +333,25 @@ void COvTraceAdapter::CopyDataPoints() {
 
 void COvTraceAdapter::CollectRegionDataPoints(CTriangleGrid* network) {
     if (!network) return;
-    CFaultBorderCheck check;
     for (const GRIDLINE& polygon : network->GetBoundaryPolygons()) {
         std::vector<MlPoint> region;
         double minX = FLT_MAX, maxX = -FLT_MAX, minY = FLT_MAX, maxY = -FLT_MAX;
+        std::vector<FLOATPOINT> outline;
         for (const GRIDPOINT& p : polygon) {
+            if (p.size() < 2) continue;
+            outline.emplace_back(p[0], p[1]);
             minX = std::min(minX, p[0]);
             maxX = std::max(maxX, p[0]);
             minY = std::min(minY, p[1]);
             maxY = std::max(maxY, p[1]);
         }
+        // Inside or on the outline, as CFaultBorderCheck::PointInPolyline answers, without
+        // walking every edge for every point.
+        const CPolygonStrips strips(std::move(outline));
         ForEachLibraryPoint([&](double x, double y, double v) {
             if (x < minX || x > maxX || y < minY || y > maxY) return;
-            if (check.PointInPolyline(polygon, x, y)) region.push_back({x, y, v});
+            double position;
+            if (strips.Test(position, FLOATPOINT(x, y)) >= 0) region.push_back({x, y, v});
         });
         m_hardData.push_back(std::move(region));
     }

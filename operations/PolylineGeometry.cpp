@@ -153,6 +153,56 @@ int PointInPolygonTest(double& position, const FLOATPOINT& p, const FLOATPOINT* 
     return (above % 2 == 1) ? 1 : -1;
 }
 
+CPolygonStrips::CPolygonStrips(std::vector<FLOATPOINT> points) : m_points(std::move(points)) {
+    const std::size_t n = m_points.size();
+    if (n < 3) return;
+    double x1 = m_points[0].x;
+    m_x0 = x1;
+    for (const FLOATPOINT& q : m_points) m_x0 = std::min(m_x0, q.x), x1 = std::max(x1, q.x);
+    m_strips = n;
+    m_scale = x1 > m_x0 ? static_cast<double>(m_strips) / (x1 - m_x0) : 0.0;
+    std::vector<std::size_t> count(m_strips + 1, 0);
+    auto span = [&](std::size_t k) {
+        const FLOATPOINT &a = m_points[k == 0 ? n - 1 : k - 1], &b = m_points[k];
+        return std::pair{Strip(std::min(a.x, b.x)), Strip(std::max(a.x, b.x))};
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto [s0, s1] = span(k);
+        for (std::size_t s = s0; s <= s1; ++s) ++count[s + 1];
+    }
+    for (std::size_t s = 0; s < m_strips; ++s) count[s + 1] += count[s];
+    m_first = count;
+    m_edges.resize(count[m_strips]);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto [s0, s1] = span(k);
+        for (std::size_t s = s0; s <= s1; ++s) m_edges[count[s]++] = static_cast<int>(k);
+    }
+}
+
+// Monotone in x, so an edge over [lo, hi] is listed in every strip a point of that range falls in.
+std::size_t CPolygonStrips::Strip(double x) const {
+    const double at = std::floor((x - m_x0) * m_scale);
+    if (!(at > 0)) return 0;
+    return std::min(m_strips - 1, static_cast<std::size_t>(std::min(at, 1e18)));
+}
+
+int CPolygonStrips::Test(double& position, const FLOATPOINT& p) const {
+    const int n = static_cast<int>(m_points.size());
+    if (n < 3 || std::isnan(p.x)) return PointInPolygonTest(position, p, m_points.data(), n);
+    const std::size_t s = Strip(p.x);
+    int above = 0;
+    for (std::size_t e = m_first[s]; e < m_first[s + 1]; ++e) {
+        const int k = m_edges[e], from = k == 0 ? n - 1 : k - 1;
+        const int r = EdgeCrossingTest(m_points[from], m_points[k], p);
+        if (r == 0) {
+            position = from + ProjectionParameter(m_points[from], m_points[k], p);
+            return 0;
+        }
+        if (r == -1) ++above;
+    }
+    return (above % 2 == 1) ? 1 : -1;
+}
+
 namespace {
 
 double Cross(const FLOATPOINT& o, const FLOATPOINT& u, const FLOATPOINT& v) {

@@ -41,6 +41,23 @@ double NearestPositionsOnPolyline(std::vector<double>& positions, const FLOATPOI
                                   bool closed, const FLOATPOINT& p);
 // 1 inside, 0 on an edge (position receives where), -1 outside or fewer than 3 points.
 int PointInPolygonTest(double& position, const FLOATPOINT& p, const FLOATPOINT* points, int count);
+// PointInPolygonTest for many points against one polygon: the edges are bucketed by the x
+// strips they span, so a point looks only at the edges over its x (the others cannot cross its
+// vertical ray). The answers, positions included, are PointInPolygonTest's.
+class CPolygonStrips {
+public:
+    CPolygonStrips(std::vector<FLOATPOINT> points);
+    int Test(double& position, const FLOATPOINT& p) const;
+
+private:
+    std::size_t Strip(double x) const;
+    std::vector<FLOATPOINT> m_points;
+    double m_x0 = 0, m_scale = 0;
+    std::size_t m_strips = 1;
+    std::vector<std::size_t> m_first;  // per strip, its first entry in m_edges
+    std::vector<int> m_edges;          // edge k (from vertex k - 1, cyclic, to k), by strip, in order
+};
+
 // Case code 0 to 6, see the definition.
 int IntersectSegments(CRelatingPoint& r, const FLOATPOINT& a1, const FLOATPOINT& a2, const FLOATPOINT& b1,
                       const FLOATPOINT& b2);

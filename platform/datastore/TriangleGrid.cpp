@@ -18,9 +18,7 @@ CTriangleGrid& CTriangleGrid::operator=(const CTriangleGrid& other) {
 
 void CTriangleGrid::Clear() {
     m_boundaries.clear();
-    m_nodes.clear();
-    m_indexLists.clear();
-    m_triangles.clear();
+    m_regions.clear();
     m_reverseFaults.clear();
     m_minValue = FLT_MAX;
     m_maxValue = -FLT_MAX;
@@ -31,9 +29,7 @@ void CTriangleGrid::CopyTo(CTriangleGrid* target) const {
     if (target == this) return;
     target->m_name = m_name;
     target->m_boundaries = m_boundaries;
-    target->m_nodes = m_nodes;
-    target->m_indexLists = m_indexLists;
-    target->m_triangles = m_triangles;
+    target->m_regions = m_regions;
     target->m_reverseFaults = m_reverseFaults;
     target->m_minValue = m_minValue;
     target->m_maxValue = m_maxValue;
@@ -41,9 +37,7 @@ void CTriangleGrid::CopyTo(CTriangleGrid* target) const {
 
 void CTriangleGrid::MoveContentFrom(CTriangleGrid& other) {
     m_boundaries = std::move(other.m_boundaries);
-    m_nodes = std::move(other.m_nodes);
-    m_indexLists = std::move(other.m_indexLists);
-    m_triangles = std::move(other.m_triangles);
+    m_regions = std::move(other.m_regions);
     m_reverseFaults = std::move(other.m_reverseFaults);
     m_minValue = other.m_minValue;
     m_maxValue = other.m_maxValue;
@@ -57,36 +51,30 @@ void CTriangleGrid::TakeFrom(CTriangleGrid& source) {
 }
 
 int CTriangleGrid::AddRegion(GRIDNODES nodes, std::vector<GRIDINDEXLIST> indexLists, GRIDTRIANGLES triangles) {
-    m_nodes.push_back(std::move(nodes));
-    m_indexLists.push_back(std::move(indexLists));
-    m_triangles.push_back(std::move(triangles));
+    m_regions.push_back(std::make_shared<Region>(Region{std::move(nodes), std::move(indexLists), std::move(triangles)}));
     return GetRegionCount() - 1;
 }
 
-GRIDNODES& CTriangleGrid::GetNodes(int region) {
+const CTriangleGrid::Region& CTriangleGrid::ReadRegion(int region) const {
     CheckIndex("grid region", region, GetRegionCount());
-    return m_nodes[static_cast<std::size_t>(region)];
+    return *m_regions[static_cast<std::size_t>(region)];
 }
-const GRIDNODES& CTriangleGrid::GetNodes(int region) const {
+
+CTriangleGrid::Region& CTriangleGrid::OwnRegion(int region) {
     CheckIndex("grid region", region, GetRegionCount());
-    return m_nodes[static_cast<std::size_t>(region)];
+    std::shared_ptr<Region>& r = m_regions[static_cast<std::size_t>(region)];
+    if (r.use_count() > 1) r = std::make_shared<Region>(*r);
+    return *r;
 }
-std::vector<GRIDINDEXLIST>& CTriangleGrid::GetNodeIndexLists(int region) {
-    CheckIndex("grid region", region, GetRegionCount());
-    return m_indexLists[static_cast<std::size_t>(region)];
-}
+
+GRIDNODES& CTriangleGrid::GetNodes(int region) { return OwnRegion(region).nodes; }
+const GRIDNODES& CTriangleGrid::GetNodes(int region) const { return ReadRegion(region).nodes; }
+std::vector<GRIDINDEXLIST>& CTriangleGrid::GetNodeIndexLists(int region) { return OwnRegion(region).indexLists; }
 const std::vector<GRIDINDEXLIST>& CTriangleGrid::GetNodeIndexLists(int region) const {
-    CheckIndex("grid region", region, GetRegionCount());
-    return m_indexLists[static_cast<std::size_t>(region)];
+    return ReadRegion(region).indexLists;
 }
-GRIDTRIANGLES& CTriangleGrid::GetTriangles(int region) {
-    CheckIndex("grid region", region, GetRegionCount());
-    return m_triangles[static_cast<std::size_t>(region)];
-}
-const GRIDTRIANGLES& CTriangleGrid::GetTriangles(int region) const {
-    CheckIndex("grid region", region, GetRegionCount());
-    return m_triangles[static_cast<std::size_t>(region)];
-}
+GRIDTRIANGLES& CTriangleGrid::GetTriangles(int region) { return OwnRegion(region).triangles; }
+const GRIDTRIANGLES& CTriangleGrid::GetTriangles(int region) const { return ReadRegion(region).triangles; }
 
 double CTriangleGrid::GetNodeValue(int region, int node) const {
     const auto& nodes = GetNodes(region);
@@ -103,8 +91,8 @@ void CTriangleGrid::SetNodeValue(int region, int node, double value) {
 void CTriangleGrid::UpdateValueRange() {
     m_minValue = FLT_MAX;
     m_maxValue = -FLT_MAX;
-    for (const auto& region : m_nodes)
-        for (const auto p : region) {
+    for (const auto& region : m_regions)
+        for (const auto p : region->nodes) {
             if (p[2] == FLT_MAX) continue;
             m_minValue = std::min(m_minValue, p[2]);
             m_maxValue = std::max(m_maxValue, p[2]);
@@ -112,8 +100,13 @@ void CTriangleGrid::UpdateValueRange() {
 }
 
 bool CTriangleGrid::HasSameContent(const CTriangleGrid& o) const {
-    return m_name == o.m_name && m_boundaries == o.m_boundaries && m_nodes == o.m_nodes &&
-           m_indexLists == o.m_indexLists && m_triangles == o.m_triangles && m_reverseFaults == o.m_reverseFaults &&
+    auto sameRegions = [&] {
+        if (m_regions.size() != o.m_regions.size()) return false;
+        for (std::size_t r = 0; r < m_regions.size(); ++r)
+            if (m_regions[r] != o.m_regions[r] && !(*m_regions[r] == *o.m_regions[r])) return false;
+        return true;
+    };
+    return m_name == o.m_name && m_boundaries == o.m_boundaries && sameRegions() && m_reverseFaults == o.m_reverseFaults &&
            m_minValue == o.m_minValue && m_maxValue == o.m_maxValue;
 }
 
@@ -270,11 +263,11 @@ std::string CTriangleGrid::SaveToBytes() const {
     Writer w;
     w.Raw(kMagic, 4);
     w.Lines(m_boundaries);
-    w.Count(m_nodes.size());
-    for (std::size_t r = 0; r < m_nodes.size(); ++r) {
-        w.Nodes(m_nodes[r]);
-        w.Indexes(m_indexLists[r]);
-        w.Triangles(m_triangles[r]);
+    w.Count(m_regions.size());
+    for (const auto& region : m_regions) {
+        w.Nodes(region->nodes);
+        w.Indexes(region->indexLists);
+        w.Triangles(region->triangles);
     }
     w.Count(m_reverseFaults.size());
     for (const auto& pair : m_reverseFaults) w.Lines(pair);
@@ -292,9 +285,11 @@ void CTriangleGrid::LoadFromBytes(std::string_view bytes) {
     g.m_boundaries = r.Lines();
     std::size_t regions = r.Count(12);
     for (std::size_t i = 0; i < regions; ++i) {
-        g.m_nodes.push_back(r.Nodes());
-        g.m_indexLists.push_back(r.Indexes());
-        g.m_triangles.push_back(r.Triangles());
+        auto region = std::make_shared<Region>();
+        region->nodes = r.Nodes();
+        region->indexLists = r.Indexes();
+        region->triangles = r.Triangles();
+        g.m_regions.push_back(std::move(region));
     }
     std::size_t pairs = r.Count(4);
     for (std::size_t i = 0; i < pairs; ++i) g.m_reverseFaults.push_back(r.Lines());

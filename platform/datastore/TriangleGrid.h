@@ -37,16 +37,19 @@ public:
 
     // Empties the network, the boundaries, the reverse-fault pairs and the value range.
     void Clear();
-    // The target gets this grid's network, values and name; its manager stays its own.
+    // The target gets this grid's network, values and name; its manager stays its own. The
+    // regions are shared until either grid changes one (through a non-const accessor), so a
+    // stored copy of a big network costs no memory while neither changes it.
     void CopyTo(CTriangleGrid* target) const;
     // The same as CopyTo from `source`, by moving: `source` is left empty. Neither lock is taken.
     void TakeFrom(CTriangleGrid& source);
 
     // Regions.
-    int GetRegionCount() const { return static_cast<int>(m_nodes.size()); }
+    int GetRegionCount() const { return static_cast<int>(m_regions.size()); }
     // Appends a region; returns its index.
     int AddRegion(GRIDNODES nodes, std::vector<GRIDINDEXLIST> indexLists, GRIDTRIANGLES triangles);
-    // Raise CInvalidArgException for a region outside 0..count-1.
+    // Raise CInvalidArgException for a region outside 0..count-1. The non-const ones first give
+    // this grid a region of its own when it shares it with a copy.
     GRIDNODES& GetNodes(int region);
     const GRIDNODES& GetNodes(int region) const;
     std::vector<GRIDINDEXLIST>& GetNodeIndexLists(int region);
@@ -95,9 +98,15 @@ private:
     CTriangleGridManager* m_manager = nullptr;
     std::string m_name;
     std::vector<GRIDLINE> m_boundaries;
-    std::vector<GRIDNODES> m_nodes;                        // per region
-    std::vector<std::vector<GRIDINDEXLIST>> m_indexLists;  // per region
-    std::vector<GRIDTRIANGLES> m_triangles;                // per region
+    struct Region {
+        GRIDNODES nodes;
+        std::vector<GRIDINDEXLIST> indexLists;
+        GRIDTRIANGLES triangles;
+        bool operator==(const Region&) const = default;
+    };
+    const Region& ReadRegion(int region) const;
+    Region& OwnRegion(int region);
+    std::vector<std::shared_ptr<Region>> m_regions;  // shared with copies until changed
     std::vector<std::vector<GRIDLINE>> m_reverseFaults;
     double m_minValue = FLT_MAX;
     double m_maxValue = -FLT_MAX;

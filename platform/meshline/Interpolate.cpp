@@ -1218,6 +1218,9 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             straight.Nearest(cx, cy, k, centre);
             const double bound = static_cast<int>(centre.size()) < k ? HUGE_VAL : std::sqrt(centre.back().first) + 2 * halfDiagonal;
             straight.Within(cx, cy, bound * bound, candidates);
+            // Nearest the centre first: a node's nearest then mostly come first, and the later
+            // candidates are turned away by one comparison.
+            std::sort(candidates.begin(), candidates.end());
             for (int at = cellFirst[c]; at < cellFirst[c + 1]; ++at) {
                 const std::size_t vi = static_cast<std::size_t>(cellNodes[at]);
                 const double x = m_nodes[vi][0], y = m_nodes[vi][1];
@@ -1320,7 +1323,6 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             slot[v] = marked[static_cast<std::size_t>(j) * nx + i] ? banded++ : -1;
             part[v] = -1;
         }
-        if (std::getenv("ZEL_BAND_DEBUG")) std::fprintf(stderr, "band: pending %zu banded %d of %d nodes, typical %g cell %g\n", pending.size(), banded, n, typical, cell);
         auto inBand = [&](int v) { return slot[v] >= 0; };
         std::vector<int> count(banded, 0), datum(static_cast<std::size_t>(banded) * k, -1);
         std::vector<double> dist(static_cast<std::size_t>(banded) * k, 0.0);

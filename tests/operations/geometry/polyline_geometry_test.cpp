@@ -94,6 +94,36 @@ TEST(PointInPolygon, InsideOnEdgeOutsideAndVertexRays) {
     EXPECT_EQ(PointInPolygonTest(pos, {0, 0}, nullptr, 0), -1);
 }
 
+// The strip index answers exactly as the plain test, on every polygon shape that bends the
+// strips: vertical edges, vertices level with a point, a comb whose teeth share x values, and
+// points on vertices, on edges, outside the x range and between lattice lines.
+TEST(PointInPolygon, StripsAnswerAsThePlainTest) {
+    std::vector<std::vector<P>> polygons = {
+        {{0, 0}, {4, 0}, {4, 4}, {0, 4}},
+        {{2, 0}, {4, 2}, {2, 4}, {0, 2}},
+        {{0, 0}, {1, 0}},  // too few points
+    };
+    std::vector<P> comb{{0, 0}, {9, 0}, {9, 3}};
+    for (int tooth = 4; tooth >= 0; --tooth) {
+        comb.push_back({2.0 * tooth + 1, 3});
+        comb.push_back({2.0 * tooth + 0.5, 6});
+        comb.push_back({2.0 * tooth, 3});
+    }
+    polygons.push_back(comb);
+    for (const auto& polygon : polygons) {
+        const CPolygonStrips strips(polygon);
+        for (double x = -1; x <= 10; x += 0.25)
+            for (double y = -1; y <= 7; y += 0.25) {
+                double plain = -7, fast = -7;
+                const int expected = PointInPolygonTest(plain, {x, y}, polygon.data(), static_cast<int>(polygon.size()));
+                ASSERT_EQ(strips.Test(fast, {x, y}), expected) << P{x, y};
+                if (expected == 0) {
+                    ASSERT_EQ(fast, plain) << P{x, y};
+                }
+            }
+    }
+}
+
 TEST(PolylineDistance, NearestPositionsAndDistances) {
     const P line[] = {{0, 0}, {4, 0}, {4, 4}};
     EXPECT_DOUBLE_EQ(PointToPolylineDistance(line, 3, false, {2, 1}), 1);

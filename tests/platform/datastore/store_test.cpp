@@ -59,6 +59,26 @@ TEST(TriangleGrid, CopyIsDeepAndKeepsItsOwnManager) {
     EXPECT_THROW(target.GetNodes(0), CInvalidArgException);
 }
 
+// A copy shares the regions until one side changes one: then only that region is copied, on
+// the side that changed it, and the other side keeps what it had.
+TEST(TriangleGrid, CopiesShareRegionsUntilOneSideChangesThem) {
+    auto g = MakeGrid("net", 1);
+    CTriangleGrid copy;
+    g->CopyTo(&copy);
+    const CTriangleGrid& readOriginal = *g;
+    const CTriangleGrid& readCopy = copy;
+    EXPECT_EQ(readCopy.GetNodes(0).data(), readOriginal.GetNodes(0).data());
+    EXPECT_EQ(readCopy.GetTriangles(1).data(), readOriginal.GetTriangles(1).data());
+    g->SetNodeValue(0, 1, 42);  // the original changes region 0
+    EXPECT_EQ(copy.GetNodeValue(0, 1), 2);
+    EXPECT_EQ(g->GetNodeValue(0, 1), 42);
+    EXPECT_NE(readCopy.GetNodes(0).data(), readOriginal.GetNodes(0).data());
+    EXPECT_EQ(readCopy.GetNodes(1).data(), readOriginal.GetNodes(1).data());
+    copy.GetTriangles(1)[0][1] = 7;  // the copy changes region 1
+    EXPECT_EQ(readOriginal.GetTriangles(1)[0][1], -1);
+    EXPECT_FALSE(copy.HasSameContent(*g));
+}
+
 // The hand-over between a run's stages: the same content as a copy, nothing left behind.
 TEST(TriangleGrid, TakeFromMovesTheWholeContentAndKeepsItsOwnManager) {
     auto g = MakeGrid("net", 1);
