@@ -1,8 +1,17 @@
 #pragma once
-// Trimming, splitting and case-blind comparison of UTF-8 text.
+// Trimming, splitting and case-blind comparison of UTF-8 text; a hash for maps keyed by text.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Hash of the unordered maps keyed by std::string that are searched by a std::string_view
+// without making a string: std::unordered_map<std::string, T, StringHash, std::equal_to<>>.
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
 
 std::string_view TrimView(std::string_view text, std::string_view chars = " \t\r\n");
 std::string Trim(std::string_view text, std::string_view chars = " \t\r\n");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 
 #include "platform/framework/Exceptions.h"
 
@@ -43,11 +44,18 @@ int CWellConnection::FindConnection(double top0, double bottom0, double top1, do
     return -1;
 }
 
-std::string CWellConnectionManager::PairKey(std::string_view a, std::string_view b) {
-    std::string key(a);
-    key += '\0';
-    key += b;
-    return key;
+std::uint64_t CWellConnectionManager::PairHash(std::string_view a, std::string_view b) {
+    const std::uint64_t ha = std::hash<std::string_view>{}(a), hb = std::hash<std::string_view>{}(b);
+    return ha ^ (hb + 0x9e3779b97f4a7c15ULL + (ha << 6) + (ha >> 2));
+}
+
+int CWellConnectionManager::FindPair(std::string_view a, std::string_view b) const {
+    auto [it, end] = m_byPair.equal_range(PairHash(a, b));
+    for (; it != end; ++it) {
+        const CWellConnection& c = m_connections[static_cast<std::size_t>(it->second)];
+        if (c.GetWellName0() == a && c.GetWellName1() == b) return it->second;
+    }
+    return -1;
 }
 
 const CWellConnection* CWellConnectionManager::GetConnection(int i) const {
@@ -56,14 +64,14 @@ const CWellConnection* CWellConnectionManager::GetConnection(int i) const {
 }
 
 const CWellConnection* CWellConnectionManager::GetConnectionOfTwoWell(std::string_view a, std::string_view b) const {
-    auto it = m_byPair.find(PairKey(a, b));
-    if (it == m_byPair.end()) it = m_byPair.find(PairKey(b, a));
-    return it == m_byPair.end() ? nullptr : &m_connections[static_cast<std::size_t>(it->second)];
+    int i = FindPair(a, b);
+    if (i < 0) i = FindPair(b, a);
+    return i < 0 ? nullptr : &m_connections[static_cast<std::size_t>(i)];
 }
 
 std::vector<const CWellConnection*> CWellConnectionManager::GetConnectionsOfOneWell(std::string_view well) const {
     std::vector<const CWellConnection*> out;
-    auto it = m_byWell.find(std::string(well));
+    auto it = m_byWell.find(well);
     if (it != m_byWell.end())
         for (int i : it->second) out.push_back(&m_connections[static_cast<std::size_t>(i)]);
     return out;
@@ -84,18 +92,39 @@ const CWellConnection* CWellConnectionManager::GetNextConnectionOfOneWell(std::s
 
 void CWellConnectionManager::AddDepthPair(const std::string& well0, const std::string& well1, double depth0,
                                           double depth1) {
-    if (auto it = m_byPair.find(PairKey(well0, well1)); it != m_byPair.end()) {
-        m_connections[static_cast<std::size_t>(it->second)].AddDepth(depth0, depth1);
+    // The pairs of one connection mostly come one after another.
+    if (m_lastAdded >= 0) {
+        CWellConnection& last = m_connections[static_cast<std::size_t>(m_lastAdded)];
+        if (well0 == last.GetWellName0() && well1 == last.GetWellName1()) {
+            last.AddDepth(depth0, depth1);
+            return;
+        }
+        if (well1 == last.GetWellName0() && well0 == last.GetWellName1()) {
+            last.AddDepth(depth1, depth0);
+            return;
+        }
+    }
+    if (int i = FindPair(well0, well1); i >= 0) {
+        m_connections[static_cast<std::size_t>(i)].AddDepth(depth0, depth1);
+        m_lastAdded = i;
         return;
     }
-    if (auto it = m_byPair.find(PairKey(well1, well0)); it != m_byPair.end()) {
-        m_connections[static_cast<std::size_t>(it->second)].AddDepth(depth1, depth0);
+    if (int i = FindPair(well1, well0); i >= 0) {
+        m_connections[static_cast<std::size_t>(i)].AddDepth(depth1, depth0);
+        m_lastAdded = i;
         return;
     }
     int index = GetConnectionCount();
     m_connections.emplace_back(well0, well1);
     m_connections.back().AddDepth(depth0, depth1);
-    m_byPair.emplace(PairKey(well0, well1), index);
+    m_lastAdded = index;
+    m_byPair.emplace(PairHash(well0, well1), index);
     m_byWell[well0].push_back(index);
     if (well1 != well0) m_byWell[well1].push_back(index);
+}
+
+void CWellConnectionManager::FinishLoading() {
+    m_connections.shrink_to_fit();
+    for (auto& c : m_connections) c.ShrinkToFit();
+    for (auto& [well, list] : m_byWell) list.shrink_to_fit();
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Sand connections between pairs of wells: each connection lists depth pairs, one depth in
 // each well, at which the two wells' sands are joined.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/framework/Strings.h"
 
 struct WELLCONNECTIONDEPTH {
     double depth0;  // in the connection's first well
@@ -22,6 +25,7 @@ public:
     int GetDepthCount() const { return static_cast<int>(m_depths.size()); }
     const WELLCONNECTIONDEPTH* GetDataBuf() const { return m_depths.empty() ? nullptr : m_depths.data(); }
     void AddDepth(double depth0, double depth1) { m_depths.push_back({depth0, depth1}); }
+    void ShrinkToFit() { m_depths.shrink_to_fit(); }
 
     // Depth of pair i in the named well; raises CInvalidArgException for a pair outside the
     // list, FLT_MAX for a well that is not one of the two.
@@ -58,12 +62,17 @@ public:
     // Adds a depth pair to the connection of the two wells, making it when needed; a pair
     // given for (b, a) of an existing (a, b) is stored with its depths swapped.
     void AddDepthPair(const std::string& well0, const std::string& well1, double depth0, double depth1);
+    // Gives back the room the lists grew into while pairs were added.
+    void FinishLoading();
 
 private:
-    static std::string PairKey(std::string_view a, std::string_view b);
+    static std::uint64_t PairHash(std::string_view a, std::string_view b);
+    // The connection of the two names in that order, negative when none.
+    int FindPair(std::string_view a, std::string_view b) const;
     std::vector<CWellConnection> m_connections;
-    std::unordered_map<std::string, int> m_byPair;
-    std::unordered_map<std::string, std::vector<int>> m_byWell;
+    std::unordered_multimap<std::uint64_t, int> m_byPair;  // by the hash of the two names
+    std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> m_byWell;
+    int m_lastAdded = -1;  // the connection the last pair went to
     mutable std::string m_cursorWell;
     mutable std::size_t m_cursor = 0;
 };

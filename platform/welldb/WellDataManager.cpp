@@ -13,14 +13,41 @@
 
 using namespace welldb;
 
+namespace {
+
+// At most one record per well, the records side by side.
+template <class T>
+struct WellSlots {
+    std::vector<T> records;
+    std::vector<std::int32_t> byWell;  // index of the well's record, negative when it has none
+
+    T* Get(int well) {
+        if (well < 0 || well >= static_cast<int>(byWell.size())) return nullptr;
+        const std::int32_t i = byWell[static_cast<std::size_t>(well)];
+        return i < 0 ? nullptr : &records[static_cast<std::size_t>(i)];
+    }
+    // The well's record, made from the arguments when it has none yet.
+    template <class... Args>
+    T& GetOrAdd(int well, Args&&... args) {
+        std::int32_t& i = byWell[static_cast<std::size_t>(well)];
+        if (i < 0) {
+            i = static_cast<std::int32_t>(records.size());
+            records.emplace_back(std::forward<Args>(args)...);
+        }
+        return records[static_cast<std::size_t>(i)];
+    }
+};
+
+}  // namespace
+
 struct CWellDataManager::Data {
     CTableDefinitionManager definitions;
     CWellPosition wells;
     std::array<std::vector<std::string>, STRATUM_GRADE_COUNT> strata;
-    std::array<std::unordered_map<std::string, int>, STRATUM_GRADE_COUNT> strataIndex;
-    // Per grade, one entry per well; null when the well has nothing in that grade.
-    std::array<std::vector<std::unique_ptr<CWellStratum>>, STRATUM_GRADE_COUNT> stratum;
-    std::array<std::vector<std::unique_ptr<CWellFineStratum>>, STRATUM_GRADE_COUNT> fine;
+    std::array<std::unordered_map<std::string, int, StringHash, std::equal_to<>>, STRATUM_GRADE_COUNT> strataIndex;
+    // Per grade, the records of the wells that have some in that grade.
+    std::array<WellSlots<CWellStratum>, STRATUM_GRADE_COUNT> stratum;
+    std::array<WellSlots<CWellFineStratum>, STRATUM_GRADE_COUNT> fine;
     CWellConnectionManager connections;
     CWellGroupManager groups;
     CFaciesTypeManager facies;
@@ -100,9 +127,14 @@ private:
         }
     }
 
-    int WellIndex(const std::string& table, const std::string& well) {
+    // Rows come grouped by well, connections by pair: the last two wells found are kept.
+    int WellIndex(const std::string& table, std::string_view well) {
+        for (const auto& [name, index] : m_recentWells)
+            if (index >= 0 && name == well) return index;
         int i = m_out.wells.FindData(well);
-        if (i < 0) Fail(table, "well \"" + well + "\" is not in \"" + WELL_TABLE + "\"");
+        if (i < 0) Fail(table, "well \"" + std::string(well) + "\" is not in \"" + WELL_TABLE + "\"");
+        m_recentWells[m_recentNext] = {std::string(well), i};
+        m_recentNext ^= 1;
         return i;
     }
 
@@ -193,12 +225,10 @@ private:
         return sql;
     }
 
-    std::vector<CQWVariant> ReadCells(CSqliteStatement& st, const std::string& table) {
-        const auto& types = m_types[table];
-        std::vector<CQWVariant> cells;
-        cells.reserve(types.size());
-        for (std::size_t c = 0; c < types.size(); ++c) cells.push_back(ToVariant(st.GetValue(static_cast<int>(c)), types[c]));
-        return cells;
+    // The row's cells into cells, which keeps its room from row to row.
+    void ReadCells(CSqliteStatement& st, const std::vector<char>& types, std::vector<CQWVariant>& cells) {
+        cells.resize(types.size());
+        for (std::size_t c = 0; c < types.size(); ++c) cells[c] = ToVariant(st.GetValue(static_cast<int>(c)), types[c]);
     }
 
     void LoadWells() {
@@ -207,9 +237,10 @@ private:
         if (HasTable(WELL_TABLE)) {
             CSqliteStatement st(m_db.Handle(), SelectSql(WELL_TABLE));
             std::unordered_set<std::string> names;
+            const auto& types = m_types[WELL_TABLE];
             while (st.Step()) {
                 WELLPOSITION w;
-                w.cells = ReadCells(st, WELL_TABLE);
+                ReadCells(st, types, w.cells);
                 if (!w.cells[0].IsString()) Fail(WELL_TABLE, "a row has no well name");
                 w.name = w.cells[0].GetStringValue();
                 if (!names.insert(w.name).second) Fail(WELL_TABLE, "well \"" + w.name + "\" is listed twice");
@@ -218,28 +249,30 @@ private:
                 wells.push_back(std::move(w));
             }
         }
-        m_wells = std::move(wells);
-        m_wellLayout = layout;
-        m_out.wells = CWellPosition(layout, m_wells);
+        wells.shrink_to_fit();
+        m_out.wells = CWellPosition(layout, std::move(wells));
+        m_wellCount = static_cast<std::size_t>(m_out.wells.GetRecordCount());
     }
 
     void LoadDeviation() {
         if (!HasTable(DEVIATION_TABLE)) return;
         RequireColumns(DEVIATION_TABLE, {"井名", "斜深", "X", "Y"});
         CSqliteStatement st(m_db.Handle(), "SELECT \"井名\", \"斜深\", \"X\", \"Y\" FROM \"井斜数据\" ORDER BY rowid");
-        bool any = false;
+        std::vector<std::vector<WELLPATHPOINT>> paths(m_wellCount);
         while (st.Step()) {
             int w = WellIndex(DEVIATION_TABLE, st.GetText(0));
             if (st.IsNull(1) || st.IsNull(2) || st.IsNull(3))
                 Fail(DEVIATION_TABLE, "a row of well \"" + st.GetText(0) + "\" lacks its depth or position");
-            m_wells[static_cast<std::size_t>(w)].path.push_back({st.GetDouble(1), st.GetDouble(2), st.GetDouble(3)});
-            any = true;
+            paths[static_cast<std::size_t>(w)].push_back({st.GetDouble(1), st.GetDouble(2), st.GetDouble(3)});
         }
-        if (!any) return;
-        for (auto& w : m_wells)
-            std::stable_sort(w.path.begin(), w.path.end(),
+        for (std::size_t w = 0; w < m_wellCount; ++w) {
+            auto& path = paths[w];
+            if (path.empty()) continue;
+            std::stable_sort(path.begin(), path.end(),
                              [](const WELLPATHPOINT& a, const WELLPATHPOINT& b) { return a.depth < b.depth; });
-        m_out.wells = CWellPosition(m_wellLayout, m_wells);
+            m_out.wells.SetPath(static_cast<int>(w), std::vector<WELLPATHPOINT>(path.begin(), path.end()));
+            path = {};
+        }
     }
 
     void AddStratumName(int grade, const std::string& name, const std::string& source) {
@@ -274,30 +307,39 @@ private:
     }
 
     void LoadStrata(int grade) {
-        auto& perWell = m_out.stratum[static_cast<std::size_t>(grade)];
-        perWell.resize(m_wells.size());
+        auto& slots = m_out.stratum[static_cast<std::size_t>(grade)];
+        slots.byWell.assign(m_wellCount, -1);
         std::string table = CWellDataManager::GetStratumTableName(grade);
         if (!HasTable(table)) return;
-        auto layout = std::make_shared<CWellCellLayout>(m_layouts[table]);
+        const auto& types = m_types[table];
+        // The well-name column is omitted: its cell is the name of the row's well.
+        std::vector<CWellCellTable::Column> columns;
+        for (std::size_t c = 0; c < types.size(); ++c)
+            columns.push_back(c == 0 ? CWellCellTable::Column::Omitted
+                              : types[c] == COLUMN_TYPE_NUMBER ? CWellCellTable::Column::Number
+                                                                : CWellCellTable::Column::Text);
+        auto cellTable = std::make_shared<CWellCellTable>(std::make_shared<CWellCellLayout>(m_layouts[table]), columns);
+        const auto& index = m_out.strataIndex[static_cast<std::size_t>(grade)];
         int count = static_cast<int>(m_out.strata[static_cast<std::size_t>(grade)].size());
         CSqliteStatement st(m_db.Handle(), SelectSql(table));
+        std::vector<CQWVariant> cells;
         while (st.Step()) {
-            auto cells = ReadCells(st, table);
+            ReadCells(st, types, cells);
             if (!cells[0].IsString()) Fail(table, "a row has no well name");
-            std::string well = cells[0].GetStringValue();
+            std::string_view well = cells[0].TextView();
             int w = WellIndex(table, well);
-            std::string name = cells[1].GetStringValue();
-            auto it = m_out.strataIndex[static_cast<std::size_t>(grade)].find(name);
-            if (it == m_out.strataIndex[static_cast<std::size_t>(grade)].end())
-                Fail(table, "stratum \"" + name + "\" of well \"" + well + "\" is not in \"" + STRATUM_NAME_TABLE + "\"");
-            auto& slot = perWell[static_cast<std::size_t>(w)];
-            if (!slot) slot = std::make_unique<CWellStratum>(well, grade, layout, count);
-            WELLSTRATUMRECORD& r = slot->Record(it->second);
-            if (r.present) Fail(table, "well \"" + well + "\" lists stratum \"" + name + "\" twice");
-            r.present = true;
-            if (cells[2].IsNumber()) r.topDepth = cells[2].GetNumberValue();
-            r.cells = std::move(cells);
+            std::string_view name = cells[1].TextView();
+            auto it = index.find(name);
+            if (it == index.end())
+                Fail(table, "stratum \"" + std::string(name) + "\" of well \"" + std::string(well) + "\" is not in \"" +
+                                STRATUM_NAME_TABLE + "\"");
+            CWellStratum& s = slots.GetOrAdd(w, std::string(well), grade, cellTable, count);
+            if (s.HasRow(it->second))
+                Fail(table, "well \"" + std::string(well) + "\" lists stratum \"" + std::string(name) + "\" twice");
+            s.SetRow(it->second, cellTable->AddRow(cells.data()));
         }
+        cellTable->FinishRows();
+        slots.records.shrink_to_fit();
     }
 
     void LoadParameters() {
@@ -329,14 +371,14 @@ private:
     }
 
     void LoadFineStrata() {
-        for (auto& f : m_out.fine) f.resize(m_wells.size());
+        for (auto& f : m_out.fine) f.byWell.assign(m_wellCount, -1);
         if (!HasTable(FINE_STRATUM_TABLE)) return;
         RequireColumns(FINE_STRATUM_TABLE, {"井名", "级别", "顶深", "厚度", "起始单元", "终止单元", "有效厚度"});
         CSqliteStatement st(m_db.Handle(),
                             "SELECT \"井名\", \"级别\", \"顶深\", \"厚度\", \"起始单元\", \"终止单元\", \"有效厚度\""
                             " FROM \"细分层数据\" ORDER BY rowid");
         std::array<std::vector<std::vector<WELLFINESTRATUM>>, STRATUM_GRADE_COUNT> rows;
-        for (auto& r : rows) r.resize(m_wells.size());
+        for (auto& r : rows) r.resize(m_wellCount);
         while (st.Step()) {
             std::string well = st.GetText(0);
             int w = WellIndex(FINE_STRATUM_TABLE, well);
@@ -358,13 +400,18 @@ private:
             r.netValidThick = st.IsNull(6) ? 0.0 : st.GetDouble(6);
             rows[static_cast<std::size_t>(g)][static_cast<std::size_t>(w)].push_back(r);
         }
-        for (int g = 0; g < STRATUM_GRADE_COUNT; ++g)
-            for (std::size_t w = 0; w < m_wells.size(); ++w) {
+        for (int g = 0; g < STRATUM_GRADE_COUNT; ++g) {
+            auto& slots = m_out.fine[static_cast<std::size_t>(g)];
+            for (std::size_t w = 0; w < m_wellCount; ++w) {
                 auto& list = rows[static_cast<std::size_t>(g)][w];
                 if (list.empty()) continue;
-                m_out.fine[static_cast<std::size_t>(g)][w] =
-                    std::make_unique<CWellFineStratum>(m_wells[w].name, g, std::move(list));
+                // Kept without the room the list grew into.
+                slots.GetOrAdd(static_cast<int>(w), m_out.wells.GetName(static_cast<int>(w)), g,
+                               std::vector<WELLFINESTRATUM>(list.begin(), list.end()));
+                list = {};
             }
+            slots.records.shrink_to_fit();
+        }
     }
 
     void LoadConnections() {
@@ -380,6 +427,7 @@ private:
             if (st.IsNull(2) || st.IsNull(3)) Fail(CONNECTION_TABLE, "a pair of \"" + a + "\" and \"" + b + "\" lacks a depth");
             m_out.connections.AddDepthPair(a, b, st.GetDouble(2), st.GetDouble(3));
         }
+        m_out.connections.FinishLoading();
     }
 
     void LoadGroups() {
@@ -427,8 +475,9 @@ private:
     std::unordered_map<std::string, std::vector<DefinitionRow>> m_definitionRows;
     std::unordered_map<std::string, std::vector<std::string>> m_layouts;
     std::unordered_map<std::string, std::vector<char>> m_types;
-    std::vector<WELLPOSITION> m_wells;
-    std::shared_ptr<const CWellCellLayout> m_wellLayout;
+    std::size_t m_wellCount = 0;
+    std::array<std::pair<std::string, int>, 2> m_recentWells{{{std::string(), -1}, {std::string(), -1}}};
+    std::size_t m_recentNext = 0;
 };
 
 }  // namespace
@@ -468,9 +517,7 @@ CWellPosition* CWellDataManager::GetWellPosition() const { return &m_data->wells
 
 CWellStratum* CWellDataManager::GetWellStratum(int grade, int well) const {
     if (grade < 0 || grade >= STRATUM_GRADE_COUNT) return nullptr;
-    const auto& list = m_data->stratum[static_cast<std::size_t>(grade)];
-    if (well < 0 || well >= static_cast<int>(list.size())) return nullptr;
-    return list[static_cast<std::size_t>(well)].get();
+    return m_data->stratum[static_cast<std::size_t>(grade)].Get(well);
 }
 
 CWellStratum* CWellDataManager::GetWellStratum(int grade, std::string_view well) const {
@@ -479,9 +526,7 @@ CWellStratum* CWellDataManager::GetWellStratum(int grade, std::string_view well)
 
 CWellFineStratum* CWellDataManager::GetWellFineStratum(int grade, int well) const {
     if (grade < 0 || grade >= STRATUM_GRADE_COUNT) return nullptr;
-    const auto& list = m_data->fine[static_cast<std::size_t>(grade)];
-    if (well < 0 || well >= static_cast<int>(list.size())) return nullptr;
-    return list[static_cast<std::size_t>(well)].get();
+    return m_data->fine[static_cast<std::size_t>(grade)].Get(well);
 }
 
 CWellFineStratum* CWellDataManager::GetWellFineStratum(int grade, std::string_view well) const {
@@ -511,7 +556,7 @@ const std::string& CWellDataManager::GetStratumName(int grade, int i) const {
 int CWellDataManager::FindStratum(int grade, std::string_view name) const {
     if (grade < 0 || grade >= STRATUM_GRADE_COUNT) return -1;
     const auto& index = m_data->strataIndex[static_cast<std::size_t>(grade)];
-    auto it = index.find(std::string(name));
+    auto it = index.find(name);
     return it == index.end() ? -1 : it->second;
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "WellDbFixtures.h"
 #include "platform/framework/Exceptions.h"
@@ -119,7 +124,11 @@ TEST_F(SmallField, CellReadsAreInvalidNullNumberOrText) {
         {"stratum number", stratumCell(0, "砂厚"), CQWVariant::Number(4)},
         {"stratum text", stratumCell(0, "电测解释"), CQWVariant::Text("油层")},
         {"stratum null", stratumCell(2, "电测解释"), CQWVariant::Null()},
+        {"stratum well name", stratumCell(0, "井名"), CQWVariant::Text("A")},
+        {"stratum name", stratumCell(2, "层名"), CQWVariant::Text("S3")},
+        {"stratum top", stratumCell(2, "顶深"), CQWVariant::Number(1540)},
         {"stratum the well lacks", stratumCell(1, "砂厚"), CQWVariant()},
+        {"well name of a stratum the well lacks", stratumCell(1, "井名"), CQWVariant()},
         {"stratum out of range", stratumCell(3, "砂厚"), CQWVariant()},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what << ": " << c.got;
@@ -337,4 +346,150 @@ TEST(WellDatabaseInstance, ProcessWideAndResettable) {
     EXPECT_EQ(CWellDataManager::Instance()->GetWellPosition()->GetRecordCount(), 4);
     CWellDataManager::ResetInstance();
     EXPECT_EQ(CWellDataManager::Instance()->GetWellPosition()->GetRecordCount(), 0);
+}
+
+TEST(WellDatabaseStrata, CellsOfManyWellsReadBackAsWritten) {
+    const auto dir = ScratchDir();
+    const std::string path = (dir / "field.db").string();
+    const std::string g2 = CWellDataManager::GetStratumTableName(2);
+    // Texts that repeat from row to row and texts of their own, about the in-place limit.
+    const std::vector<CQWVariant> texts = {
+        CQWVariant::Text("油层"), CQWVariant::Null(), CQWVariant::Text(std::string(CQWVariant::kInlineText, 'a')),
+        CQWVariant::Text(std::string(CQWVariant::kInlineText + 1, 'b')), CQWVariant::Text("沙河街组"),
+        CQWVariant::Text("一段远远超过十四个字节的很长的解释")};
+    auto textOf = [&](int well, int stratum) {
+        if (well % 7 == 3) return CQWVariant::Text("只有这一口井的文字说明 " + std::to_string(well) + "/" + std::to_string(stratum));
+        return texts[static_cast<std::size_t>(well + stratum) % texts.size()];
+    };
+    auto numberOf = [](int well, int stratum) {
+        return (well + stratum) % 4 == 0 ? CQWVariant::Null() : CQWVariant::Number(well * 0.25 - stratum);
+    };
+    auto has = [](int well, int stratum) { return (well + 2 * stratum) % 5 != 0; };
+    const int wells = 40;
+    {
+        CWellDatabaseWriter w(path);
+        w.DefineColumn(g2, "砂厚", "砂厚(m)", COLUMN_TYPE_NUMBER);
+        w.DefineColumn(g2, "电测解释", "解释", COLUMN_TYPE_TEXT);
+        for (const char* s : {"S1", "S2", "S3"}) w.AddStratumName(2, s);
+        for (int i = 0; i < wells; ++i) w.AddWell("W" + std::to_string(i), i, 0);
+        // Rows of the wells interleaved, deepest stratum first.
+        for (int s = 2; s >= 0; --s)
+            for (int i = 0; i < wells; ++i)
+                if (has(i, s))
+                    w.AddStratum(2, "W" + std::to_string(i), "S" + std::to_string(s + 1), 1000 + 10 * s + i,
+                                 {{"砂厚", numberOf(i, s)}, {"电测解释", textOf(i, s)}});
+        w.Commit();
+    }
+    CWellDataManager db;
+    db.Open(path);
+    for (int i = 0; i < wells; ++i) {
+        const std::string name = "W" + std::to_string(i);
+        const CWellStratum* st = db.GetWellStratum(2, name);
+        ASSERT_NE(st, nullptr) << name;
+        EXPECT_EQ(st->GetWellName(), name);
+        for (int s = 0; s < 3; ++s) {
+            CQWVariant v;
+            if (!has(i, s)) {
+                EXPECT_FALSE(st->IsValidStratum(s)) << name << " " << s;
+                EXPECT_EQ(st->GetFieldValue(s, "电测解释", &v), 0) << name << " " << s;
+                continue;
+            }
+            EXPECT_EQ(st->GetTopDepth(s), 1000 + 10 * s + i) << name << " " << s;
+            st->GetFieldValue(s, "电测解释", &v);
+            EXPECT_EQ(v, textOf(i, s)) << name << " " << s;
+            st->GetFieldValue(s, "砂厚", &v);
+            EXPECT_EQ(v, numberOf(i, s)) << name << " " << s;
+            st->GetFieldValue(s, "井名", &v);
+            EXPECT_EQ(v, CQWVariant::Text(name));
+            st->GetFieldValue(s, "层名", &v);
+            EXPECT_EQ(v, CQWVariant::Text("S" + std::to_string(s + 1)));
+        }
+    }
+}
+
+TEST(WellCellTable, CellsByColumnKind) {
+    using Column = CWellCellTable::Column;
+    auto layout = std::make_shared<CWellCellLayout>(std::vector<std::string>{"井名", "值", "文字"});
+    CWellCellTable table(layout, {Column::Omitted, Column::Number, Column::Text});
+    const std::vector<CQWVariant> row0 = {CQWVariant::Text("A"), CQWVariant::Number(1.5), CQWVariant::Text("油层")};
+    const std::vector<CQWVariant> row1 = {CQWVariant::Text("B"), CQWVariant::Null(), CQWVariant::Null()};
+    EXPECT_EQ(table.AddRow(row0.data()), 0);
+    EXPECT_EQ(table.AddRow(row1.data()), 1);
+    // A cell of the other kind is refused and adds no row.
+    const std::vector<CQWVariant> textInNumbers = {CQWVariant::Null(), CQWVariant::Text("1"), CQWVariant::Null()};
+    const std::vector<CQWVariant> numberInTexts = {CQWVariant::Null(), CQWVariant::Null(), CQWVariant::Number(1)};
+    EXPECT_THROW(table.AddRow(textInNumbers.data()), CInvalidArgException);
+    EXPECT_THROW(table.AddRow(numberInTexts.data()), CInvalidArgException);
+    const std::vector<CQWVariant> row2 = {CQWVariant::Null(), CQWVariant::Number(3), CQWVariant::Text("水层")};
+    EXPECT_EQ(table.AddRow(row2.data()), 2);
+    table.FinishRows();
+    EXPECT_EQ(table.GetRowCount(), 3);
+    struct Case {
+        const char* what;
+        int row, column;
+        CQWVariant expected;
+    };
+    const Case cases[] = {
+        {"number", 0, 1, CQWVariant::Number(1.5)}, {"text", 0, 2, CQWVariant::Text("油层")},
+        {"empty number", 1, 1, CQWVariant::Null()}, {"empty text", 1, 2, CQWVariant::Null()},
+        {"after refused rows", 2, 1, CQWVariant::Number(3)}, {"text after refused rows", 2, 2, CQWVariant::Text("水层")},
+        {"omitted", 0, 0, CQWVariant()},           {"row outside", 3, 1, CQWVariant()},
+        {"column outside", 0, 3, CQWVariant()},    {"negative row", -1, 1, CQWVariant()},
+    };
+    for (const auto& c : cases) {
+        CQWVariant v = CQWVariant::Text("stale");
+        EXPECT_EQ(table.ReadCell(c.row, c.column, &v), c.expected.IsValid() ? 1 : 0) << c.what;
+        EXPECT_EQ(v, c.expected) << c.what;
+    }
+    EXPECT_EQ(table.GetNumber(0, 1, -1), 1.5);
+    EXPECT_EQ(table.GetNumber(1, 1, -1), -1);  // empty
+    EXPECT_EQ(table.GetNumber(0, 2, -1), -1);  // a text column
+    EXPECT_EQ(table.GetNumber(5, 1, -1), -1);
+    // Runs of slots name rows for their owners.
+    EXPECT_EQ(table.AddSlots(3), 0);
+    EXPECT_EQ(table.AddSlots(2), 3);
+    EXPECT_EQ(table.GetSlotRow(4), -1);
+    table.SetSlotRow(4, 2);
+    EXPECT_EQ(table.GetSlotRow(4), 2);
+    EXPECT_EQ(table.GetSlotRow(3), -1);
+    EXPECT_EQ(table.GetSlotRow(5), -1);
+    EXPECT_THROW(table.SetSlotRow(5, 0), CInvalidArgException);
+}
+
+TEST(WellCellTable, NumbersComeBackBitForBit) {
+    using Column = CWellCellTable::Column;
+    // Each column grows through the ways numbers are kept: whole numbers of one, two, four
+    // bytes, finer decimal units, and doubles once a number has no exact decimal form.
+    const double nan = std::nan("");
+    const std::vector<std::vector<double>> columns = {
+        {1, 2, -128, 127, 300, -32768, 32767, 70000, 1.5, 0.25, 1695.53, 1e-7, 5, 1.0 / 3, 2},
+        {2e9, 0.5, 1},                                    // a finer unit would overflow
+        {1695.53, 1702.64, 21474836.47, 21474836.48, 0.1 + 0.2},
+        {-0.0, 0.0, 1},                                   // minus zero keeps its sign
+        {nan, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e308,
+         std::numeric_limits<double>::denorm_min()},
+        {2147483647, -2147483647 - 1.0, 2147483648.0, 99.999999, 0.0000015},
+    };
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        auto layout = std::make_shared<CWellCellLayout>(std::vector<std::string>{"值"});
+        CWellCellTable table(layout, {Column::Number});
+        const auto& values = columns[c];
+        // Each number twice, with an empty cell between.
+        std::vector<CQWVariant> cells;
+        for (double v : values) cells.push_back(CQWVariant::Number(v));
+        cells.push_back(CQWVariant::Null());
+        for (double v : values) cells.push_back(CQWVariant::Number(v));
+        for (const auto& cell : cells) table.AddRow(&cell);
+        table.FinishRows();
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            CQWVariant v;
+            table.ReadCell(static_cast<int>(r), 0, &v);
+            ASSERT_EQ(v.GetKind(), cells[r].GetKind()) << c << " " << r;
+            if (!v.IsNumber()) continue;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(v.GetNumberValue()), std::bit_cast<std::uint64_t>(cells[r].GetNumberValue()))
+                << "column " << c << " row " << r << ": " << cells[r].GetNumberValue();
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(table.GetNumber(static_cast<int>(r), 0, 0)),
+                      std::bit_cast<std::uint64_t>(cells[r].GetNumberValue()));
+        }
+    }
 }
