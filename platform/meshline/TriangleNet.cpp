@@ -795,6 +795,33 @@ void NetBuilder::SpatialOrder() {
     permute(m_vOnRing);
 }
 
+// Each triangle's neighbour across its edge i (corner i -> i + 1): the triangle that holds the
+// same edge the other way round (in a triangulation a directed edge belongs to one triangle at
+// most); -1 on the region's rim. Found from the fans of the vertices after Triangle has freed its
+// mesh, rather than asked of Triangle, whose list would add to its peak.
+std::vector<int> AcrossEdges(const std::vector<int>& corner, std::size_t vertices) {
+    const std::size_t slots = corner.size();
+    std::vector<int> first(vertices + 1, 0);
+    for (int v : corner) ++first[static_cast<std::size_t>(v) + 1];
+    for (std::size_t v = 0; v < vertices; ++v) first[v + 1] += first[v];
+    std::vector<int> fan(slots);  // edge slots 3t + i, by the vertex they start at
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (std::size_t e = 0; e < slots; ++e) fan[fill[corner[e]]++] = static_cast<int>(e);
+    }
+    auto next = [](std::size_t e) { return e - e % 3 + (e % 3 + 1) % 3; };
+    std::vector<int> across(slots, -1);
+    for (std::size_t e = 0; e < slots; ++e) {
+        const int a = corner[e], b = corner[next(e)];
+        for (int k = first[b]; k < first[b + 1]; ++k)
+            if (corner[next(static_cast<std::size_t>(fan[k]))] == a) {
+                across[e] = fan[k] / 3;
+                break;
+            }
+    }
+    return across;
+}
+
 bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     const int nIn = static_cast<int>(m_v.size());
     if (nIn < 3) return Report(kProblemTooFew, 0, "不同的点少于三个", {});
@@ -825,7 +852,8 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     // Without a copy of the points in its output ('N') Triangle's peak is lower by that copy.
     // Only points it adds itself need the copy (none are expected: crossings are refused
     // first); a corner beyond the input's points shows one, and then it runs again with it.
-    char lean[] = "pzQnN", full[] = "pzQn";
+    // The neighbours are found afterwards (AcrossEdges), not listed by Triangle ('n').
+    char lean[] = "pzQN", full[] = "pzQ";
     run(lean);
     const bool added = std::any_of(call->out.trianglelist, call->out.trianglelist + 3 * static_cast<std::size_t>(call->out.numberoftriangles),
                                    [&](int v) { return v >= nIn; });
@@ -853,12 +881,9 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
         if (mark == kMarkFault || mark == kMarkRing) barrier.emplace(EdgeKey(out.segmentlist[2 * s], out.segmentlist[2 * s + 1]), mark);
     }
     std::vector<int> corner(out.trianglelist, out.trianglelist + 3 * static_cast<std::size_t>(T));
-    std::vector<int> across(3 * static_cast<std::size_t>(T));  // neighbour across edge i (corner i -> i+1)
-    for (int t = 0; t < T; ++t)
-        for (int i = 0; i < 3; ++i) across[3 * t + i] = out.neighborlist[3 * t + (i + 2) % 3];
     tb.Release(tb.out.trianglelist);
-    tb.Release(tb.out.neighborlist);
     tb.Release(tb.out.pointlist);
+    std::vector<int> across = AcrossEdges(corner, static_cast<std::size_t>(nOut));
     std::vector<char> alive(T, 1);
     // Holes: only a triangle whose corners all lie on constraints can sit inside a ring.
     if (!m_rings3.empty()) {
