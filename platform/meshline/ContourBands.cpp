@@ -77,8 +77,10 @@ bool Tracer::BuildNetwork() {
         total += area2(m.corners[3 * t], m.corners[3 * t + 1], m.corners[3 * t + 2]);
     sd.resize(size_t(3) * nt);
     for (int32_t t = 0; t < nt; ++t) {
-        const int32_t* c = &m.corners[3 * t];
-        const int32_t* n = haveNb ? &m.neighbours[3 * t] : nullptr;
+        const int32_t c[3] = {m.corners[3 * t], m.corners[3 * t + 1], m.corners[3 * t + 2]};
+        int32_t nbs[3] = {-1, -1, -1};
+        if (haveNb) nbs[0] = m.neighbours[3 * t], nbs[1] = m.neighbours[3 * t + 1], nbs[2] = m.neighbours[3 * t + 2];
+        const int32_t* n = haveNb ? nbs : nullptr;
         const double a = area2(c[0], c[1], c[2]);
         Side* s = &sd[3 * t];
         if (a < 0 || (a == 0 && total < 0)) {
@@ -413,7 +415,7 @@ bool Tracer::Run() {
 
 }  // namespace detail
 
-bool CContourBandTracer::Trace(const ContourMesh& mesh, const std::vector<double>& levels,
+bool CContourBandTracer::Trace(const ContourMeshView& mesh, const std::vector<double>& levels,
                                ContourResult& out, std::string& error) {
     out = ContourResult{};
     error.clear();

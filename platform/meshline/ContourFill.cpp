@@ -14,55 +14,32 @@ void Report(const std::string& text) {
     if (IProgressMess* progress = g_pIProgress) progress->ReportProblem(kProblemInput, 0, text);
 }
 
-// Copies the records into flat arrays; false with a message when they are malformed.
-bool Flatten(const MlNodes& nodes, const MlTriangles& triangles, meshline::ContourMesh& mesh,
-             std::string& error) {
-    const size_t nv = nodes.size();
-    mesh.x.resize(nv);
-    mesh.y.resize(nv);
-    mesh.z.resize(nv);
-    for (size_t k = 0; k < nv; ++k) {
-        const auto p = nodes[k];
-        if (p.size() < 3) {
-            error = "node " + std::to_string(k) + " has no value";
-            return false;
-        }
-        mesh.x[k] = p[0];
-        mesh.y[k] = p[1];
-        mesh.z[k] = p[2];
-    }
-    // Records with their neighbours (9 longs) give the barriers; bare corner
-    // records fall back to pairing sides by shared nodes.
-    bool withNeighbours = true;
-    for (const auto& rec : triangles) {
-        if (rec.size() < 7) {
-            error = "a triangle record has fewer than three corners";
-            return false;
-        }
-        if (rec.size() < 9) withNeighbours = false;
-    }
-    const size_t nt = triangles.size();
-    mesh.corners.resize(3 * nt);
-    if (withNeighbours) mesh.neighbours.resize(3 * nt);
+// The records read in place as the tracer's arrays (a node's x, y and z at 0, 1 and 2 of its four
+// values; a triangle's corner i at 3i and its neighbour at 3i + 1 of its nine): a copy would
+// cost the network's size again. False with a message when they are malformed.
+bool View(const MlNodes& nodes, const MlTriangles& triangles, meshline::ContourMeshView& mesh, std::string& error) {
+    const size_t nv = nodes.size(), nt = triangles.size();
     for (size_t t = 0; t < nt; ++t) {
-        const auto& rec = triangles[t];
+        const auto rec = triangles[t];
         for (int i = 0; i < 3; ++i) {
             const long c = rec[3 * i];
             if (c < 0 || c >= long(nv)) {
                 error = "triangle " + std::to_string(t) + " names a node that does not exist";
                 return false;
             }
-            mesh.corners[3 * t + i] = int32_t(c);
-            if (withNeighbours) {
-                const long n = rec[3 * i + 1];
-                if (n >= long(nt)) {
-                    error = "triangle " + std::to_string(t) + " names a neighbour that does not exist";
-                    return false;
-                }
-                mesh.neighbours[3 * t + i] = n < 0 ? -1 : int32_t(n);
+            if (rec[3 * i + 1] >= long(nt)) {
+                error = "triangle " + std::to_string(t) + " names a neighbour that does not exist";
+                return false;
             }
         }
     }
+    const double* n = nodes.data();
+    const int32_t* r = triangles.data();
+    mesh.x = {n, nv, MlNodes::kWidth};
+    mesh.y = {n + 1, nv, MlNodes::kWidth};
+    mesh.z = {n + 2, nv, MlNodes::kWidth};
+    mesh.corners = {r, 3 * nt, 3};
+    mesh.neighbours = {r + 1, 3 * nt, 3};
     return true;
 }
 
@@ -89,9 +66,9 @@ int OvGenerateAndFillContour(const MlNodes& nodes, const MlIndexLists& /*nodeInd
             return 0;
         }
         if (progress) progress->Start(3, 1, "追踪等值线...");
-        meshline::ContourMesh mesh;
+        meshline::ContourMeshView mesh;
         std::string error;
-        if (!Flatten(nodes, triangles, mesh, error)) {
+        if (!View(nodes, triangles, mesh, error)) {
             Report(error);
             return 0;
         }

@@ -15,7 +15,7 @@ inline int Next3(int i) { return i == 2 ? 0 : i + 1; }
 // Everything one trace needs, as flat arrays indexed by triangle side h = 3t+i,
 // edge, node, crossing (edge x level) or output point.
 struct Tracer {
-    const ContourMesh& m;
+    const ContourMeshView m;
     const std::vector<double>& lev;
     ContourResult& out;
     std::string& error;
@@ -60,7 +60,7 @@ struct Tracer {
 
     double ox = 0, oy = 0;   // local origin for geometry
 
-    Tracer(const ContourMesh& mesh, const std::vector<double>& levels, ContourResult& o,
+    Tracer(const ContourMeshView& mesh, const std::vector<double>& levels, ContourResult& o,
            std::string& e)
         : m(mesh), lev(levels), out(o), error(e) {}
 
