@@ -39,9 +39,10 @@ void COvTraceAdapter::DrawNetwork(CDC& dc, const CQWMap& map) {
         // A network worker fills the network under this lock.
         auto lock = m_network.LockContent();
         for (int r = 0; r < m_network.GetRegionCount(); ++r) {
-            const GRIDNODES& nodes = m_network.GetNodes(r);
+            const CTriangleGrid& network = m_network;  // read only: never copies a shared region
+            const GRIDNODES& nodes = network.GetNodes(r);
             const long n = static_cast<long>(nodes.size());
-            for (const auto triangle : m_network.GetTriangles(r)) {
+            for (const auto triangle : network.GetTriangles(r)) {
                 if (!HasCorner(triangle, 0, n) || !HasCorner(triangle, 3, n) || !HasCorner(triangle, 6, n)) continue;
                 const auto first = nodes[static_cast<std::size_t>(triangle[0])];
                 const POINT a = ToView(map, first);
@@ -55,7 +56,7 @@ void COvTraceAdapter::DrawNetwork(CDC& dc, const CQWMap& map) {
                 dc.MoveTo(a.x, a.y);
                 dc.LineTo(q.x, q.y);
                 char text[64];
-                std::snprintf(text, sizeof text, "%.2f", first.size() > 2 ? first[2] : 0.0);
+                std::snprintf(text, sizeof text, "%.2f", first[2]);
                 dc.TextOut(q.x, q.y, text);
             }
         }

@@ -362,7 +362,10 @@ void COvTraceAdapter::MarkFixedNodes(CTriangleGrid* network, const std::string& 
     const int regions = network->GetRegionCount();
     const double tolerance = MatchTolerance(m_traceParam.dGridStep);
     m_fixedFlags.clear();
-    for (int r = 0; r < regions; ++r) m_fixedFlags.emplace_back(network->GetNodes(r).size(), 0);
+    // Counted through a const grid: a region shared with a stored copy is copied only if a node
+    // of it is fixed below.
+    const CTriangleGrid& counted = *network;
+    for (int r = 0; r < regions; ++r) m_fixedFlags.emplace_back(counted.GetNodes(r).size(), 0);
     if (m_hardData.size() < static_cast<std::size_t>(regions)) m_hardData.resize(regions);
 
     if (m_traceParam.bUseOrigionPt) {

@@ -275,10 +275,12 @@ int COvTracerUser::InterpolateWork() {
         for (int r = 0; r < regions; ++r) {
             // The network is the adapter's own (or the whole run's), which only this worker
             // writes while it runs: the library reads it in place, and the values are written
-            // under the lock at the end, for the views that draw it meanwhile.
-            const MlNodes& nodes = network->GetNodes(r);
-            const MlIndexLists& lists = network->GetNodeIndexLists(r);
-            const MlTriangles& triangles = network->GetTriangles(r);
+            // under the lock at the end, for the views that draw it meanwhile. Read through a
+            // const grid: a region shared with a stored copy stays shared until the values come.
+            const CTriangleGrid& source = *network;
+            const MlNodes& nodes = source.GetNodes(r);
+            const MlIndexLists& lists = source.GetNodeIndexLists(r);
+            const MlTriangles& triangles = source.GetTriangles(r);
             const auto& flags = adapter->GetFixedFlags();
             const auto& hard = adapter->GetHardData();
             std::vector<double> values;
@@ -324,10 +326,12 @@ int COvTracerUser::TraceAndFillWork() {
                 regions = network->GetRegionCount();
             }
             for (int r = 0; r < regions; ++r) {
-                // Read in place: only this worker writes the network while it runs.
-                const MlNodes& nodes = network->GetNodes(r);
-                const MlIndexLists& lists = network->GetNodeIndexLists(r);
-                const MlTriangles& triangles = network->GetTriangles(r);
+                // Read in place (only this worker writes the network while it runs), through a
+                // const grid, which never copies a shared region.
+                const CTriangleGrid& source = *network;
+                const MlNodes& nodes = source.GetNodes(r);
+                const MlIndexLists& lists = source.GetNodeIndexLists(r);
+                const MlTriangles& triangles = source.GetTriangles(r);
                 REGIONCONTOURS out;
                 last = m_calls.generateAndFillContour(nodes, lists, triangles, adapter->GetContourValues(),
                                                       para.dGridStep / 10.0, out.points, out.lines, out.lineValues,

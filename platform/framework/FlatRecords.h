@@ -124,7 +124,6 @@ public:
         m_v.assign(n * W, T{});
         for (std::size_t i = 0; i < n; ++i) Fill(&m_v[i * W], values.begin(), values.size());
     }
-    void shrink_to_fit() { m_v.shrink_to_fit(); }
 
     void push_back(std::initializer_list<T> values) {
         const std::size_t at = m_v.size();
@@ -135,20 +134,9 @@ public:
     void push_back(const Ref<Q>& row) {
         m_v.insert(m_v.end(), row.begin(), row.end());
     }
-    void pop_back() { m_v.resize(m_v.size() - W); }
 
     Row operator[](std::size_t i) { return Row(m_v.data() + i * W); }
     ConstRow operator[](std::size_t i) const { return ConstRow(m_v.data() + i * W); }
-    Row at(std::size_t i) {
-        if (i >= size()) throw std::out_of_range("record index");
-        return (*this)[i];
-    }
-    ConstRow at(std::size_t i) const {
-        if (i >= size()) throw std::out_of_range("record index");
-        return (*this)[i];
-    }
-    Row front() { return (*this)[0]; }
-    ConstRow front() const { return (*this)[0]; }
     Row back() { return (*this)[size() - 1]; }
     ConstRow back() const { return (*this)[size() - 1]; }
 
@@ -160,8 +148,6 @@ public:
     // The values, record after record.
     T* data() { return m_v.data(); }
     const T* data() const { return m_v.data(); }
-    std::vector<T>& values() { return m_v; }
-    const std::vector<T>& values() const { return m_v; }
 
     bool operator==(const FlatRecords&) const = default;
 

@@ -858,9 +858,8 @@ private:
 bool Interpolator::Validate() {
     const long n = static_cast<long>(m_nodes.size());
     for (const auto p : m_nodes)
-        if (p.size() < 3 || !std::isfinite(p[0]) || !std::isfinite(p[1])) return Fail("节点坐标无效");
-    for (const auto& t : m_triangles) {
-        if (t.size() < 7) return Fail("三角形记录无效");
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return Fail("节点坐标无效");
+    for (const auto t : m_triangles) {
         for (int i = 0; i < 3; ++i)
             if (t[3 * i] < 0 || t[3 * i] >= n) return Fail("三角形的节点号越界");
     }
@@ -1096,14 +1095,13 @@ void NetworkNearest(const MlNodes& nodes, const MlTriangles& triangles, const st
     const std::size_t n = nodes.size();
     out.k = k;
     out.count.assign(n, 0);
-    const bool keepDistances = out.keepDistances;
-    out.dist.assign(keepDistances ? n * k : 0, 0.0);
+    out.dist.assign(n * k, 0.0);
     out.datum.assign(n * k, -1);
     NetworkNearest(nodes, triangles, data, k, [&](int v, int count, const int* datum, const double* dist) {
         const std::size_t at = static_cast<std::size_t>(v) * k;
         out.count[v] = count;
         std::copy_n(datum, count, &out.datum[at]);
-        if (keepDistances) std::copy_n(dist, count, &out.dist[at]);
+        std::copy_n(dist, count, &out.dist[at]);
         return true;
     });
 }
@@ -1142,7 +1140,7 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
         // copies of a node split along a fault, which share its position (and so its cell).
         std::vector<char> split(n, 0);
         for (int v = 0; v < n; ++v)
-            split[v] = m_nodes[v].size() > 3 && m_nodes[v][3] == static_cast<double>(NodeKind::Fault);
+            split[v] = m_nodes[v][3] == static_cast<double>(NodeKind::Fault);
         std::vector<int> order;
         for (std::size_t c = 0; c < cells; ++c) {
             order.assign(cellNodes.begin() + cellFirst[c], cellNodes.begin() + cellFirst[c + 1]);

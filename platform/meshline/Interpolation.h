@@ -73,10 +73,9 @@ private:
 // datum. Where no fault (a split of the network) is near a node, its nearest data in a straight
 // line, which then reach it without crossing one.
 struct NeighbourLabels {
-    bool keepDistances = true;  // set false before the search when only the sets are wanted
     int k = 0;
     std::vector<int> count;    // per node, data found
-    std::vector<double> dist;  // k per node (empty unless keepDistances)
+    std::vector<double> dist;  // k per node
     std::vector<int> datum;    // k per node
 };
 void NetworkNearest(const MlNodes& nodes, const MlTriangles& triangles, const std::vector<HardDatum>& data,

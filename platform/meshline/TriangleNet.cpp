@@ -106,6 +106,13 @@ private:
     bool LatticeSize(double& rows, double& cols, int64_t& minX, int64_t& minY);
     bool AddLattice();
     bool Triangulate(MlNodes& nodes, MlTriangles& triangles);
+    // The merge sums serve the data points only, the vertex map only the constraints: both go
+    // once the nodes are laid.
+    void ReleaseMergeSums() {
+        std::vector<double>().swap(m_vsum);
+        std::vector<int>().swap(m_vcount);
+        std::unordered_map<IPt, int, IPtHash>().swap(m_vertexOf);
+    }
     const MlLine& InputLine(int line) const {
         const std::size_t F = m_faults.size();
         if (line < static_cast<int>(F)) return m_faults[line];
@@ -144,12 +151,6 @@ private:
     std::vector<double> m_vsum;             // sum of merged finite values
     std::vector<int> m_vcount;              // number of merged finite values
     std::vector<NodeKind> m_vkind;
-    // The merge sums serve the data points only; the vertex map only the constraints.
-    void ReleaseMergeSums() {
-        std::vector<double>().swap(m_vsum);
-        std::vector<int>().swap(m_vcount);
-        std::unordered_map<IPt, int, IPtHash>().swap(m_vertexOf);
-    }
     std::vector<char> m_vOnRing;            // a data node lying on a ring's border
     std::unordered_map<IPt, int, IPtHash> m_vertexOf;
     std::vector<Seg> m_segs;
@@ -839,7 +840,7 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
         segList[2 * i + 1] = m_segs[i].b;
         segMarks[i] = m_segs[i].marker;
     }
-    auto call = std::make_unique<TriangleCall>();
+    std::unique_ptr<TriangleCall> call;
     auto run = [&](char* switches) {
         call = std::make_unique<TriangleCall>();
         call->in.numberofpoints = nIn;
@@ -887,14 +888,14 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     std::vector<char> alive(T, 1);
     // Holes: only a triangle whose corners all lie on constraints can sit inside a ring.
     if (!m_rings3.empty()) {
+        auto onConstraint = [&](int v) { return v < m_constraintCount || m_vOnRing[v]; };
+        auto at = [&](int v) {
+            return IPt{static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v)])),
+                       static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v) + 1]))};
+        };
         for (int t = 0; t < T; ++t) {
             const int a = corner[3 * t], b = corner[3 * t + 1], c = corner[3 * t + 2];
-            auto onConstraint = [&](int v) { return v < m_constraintCount || m_vOnRing[v]; };
             if (!onConstraint(a) || !onConstraint(b) || !onConstraint(c)) continue;
-            auto at = [&](int v) {
-                return IPt{static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v)])),
-                           static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v) + 1]))};
-            };
             const IPt pa = at(a), pb = at(b), pc = at(c);
             const IPt s{pa.x + pb.x + pc.x, pa.y + pb.y + pc.y};
             for (const StripPolygon& ring : m_rings3)
