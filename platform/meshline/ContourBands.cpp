@@ -75,61 +75,77 @@ bool Tracer::BuildNetwork() {
     double total = 0;
     for (int32_t t = 0; t < nt; ++t)
         total += area2(m.corners[3 * t], m.corners[3 * t + 1], m.corners[3 * t + 2]);
-    sd.resize(size_t(3) * nt);
+    sd.assign(size_t(3) * nt, Side{-1, -1});
+    turned.resize(nt);
     for (int32_t t = 0; t < nt; ++t) {
-        const int32_t c[3] = {m.corners[3 * t], m.corners[3 * t + 1], m.corners[3 * t + 2]};
-        int32_t nbs[3] = {-1, -1, -1};
-        if (haveNb) nbs[0] = m.neighbours[3 * t], nbs[1] = m.neighbours[3 * t + 1], nbs[2] = m.neighbours[3 * t + 2];
-        const int32_t* n = haveNb ? nbs : nullptr;
-        const double a = area2(c[0], c[1], c[2]);
-        Side* s = &sd[3 * t];
-        if (a < 0 || (a == 0 && total < 0)) {
-            // Corners (a,c,b): new side 0 is old side 2, side 1 stays, side 2 is old side 0.
-            s[0] = {c[0], n ? n[2] : -1, -1, -1};
-            s[1] = {c[2], n ? n[1] : -1, -1, -1};
-            s[2] = {c[1], n ? n[0] : -1, -1, -1};
-        } else {
-            for (int i = 0; i < 3; ++i) s[i] = {c[i], n ? n[i] : -1, -1, -1};
-        }
+        const double a = area2(m.corners[3 * t], m.corners[3 * t + 1], m.corners[3 * t + 2]);
+        turned[t] = a < 0 || (a == 0 && total < 0);
     }
+    // The record's neighbours across t's sides: a turned triangle's side 0 is the
+    // record's edge 2, side 1 stays, side 2 is edge 0.
+    auto recordNbs = [&](int32_t t, int32_t (&n)[3]) {
+        const size_t k = 3 * size_t(t);
+        const int turn = turned[t];
+        n[0] = m.neighbours[k + 2 * turn];
+        n[1] = m.neighbours[k + 1];
+        n[2] = m.neighbours[k + 2 - 2 * turn];
+    };
 
+    // A side names the side across that runs the other way between the same two
+    // nodes and names it back. Between two distinct nodes there is only one such
+    // side, and it finds this one in turn, so both are paired at once.
     bool ok = haveNb;
-    for (int32_t h = 0; h < 3 * nt && ok; ++h) {
-        const int32_t n = sd[h].nb;
-        if (n < 0) {
-            sd[h].nb = -1;
-            continue;
+    for (int32_t t = 0; t < nt && ok; ++t) {
+        int32_t c[3], n[3];
+        Corners(t, c);
+        recordNbs(t, n);
+        for (int i = 0; i < 3 && ok; ++i) {
+            const int32_t h = 3 * t + i;
+            if (n[i] < 0 || sd[h].across >= 0) continue;
+            const int32_t a = c[i], b = c[Next3(i)];
+            int32_t cu[3], nu[3];
+            Corners(n[i], cu);
+            recordNbs(n[i], nu);
+            int found = -1;
+            for (int j = 0; j < 3; ++j)
+                if (nu[j] == t && cu[j] == b && cu[Next3(j)] == a) found = j;
+            if (found < 0) {
+                ok = false;
+                continue;
+            }
+            const int32_t g = 3 * n[i] + found;
+            sd[h].across = g;
+            if (a != b) sd[g].across = h;
         }
-        const int32_t t = h / 3;
-        const int32_t a = V(h), b = VNext(h);
-        int found = -1;
-        for (int j = 0; j < 3; ++j)
-            if (sd[3 * n + j].nb == t && sd[3 * n + j].v == b && sd[3 * n + Next3(j)].v == a) found = j;
-        if (found < 0) ok = false;
-        else sd[h].nbe = found;
     }
     if (!ok) {
         // Pair each side with the opposite side of the same two nodes.
-        for (Side& side : sd) side.nb = side.nbe = -1;
+        for (Side& side : sd) side.across = -1;
         std::vector<int32_t> start(size_t(nv) + 1, 0), sides(size_t(3) * nt);
-        for (int32_t h = 0; h < 3 * nt; ++h) ++start[sd[h].v + 1];
+        int32_t c[3];
+        for (int32_t t = 0; t < nt; ++t) {
+            Corners(t, c);
+            for (int i = 0; i < 3; ++i) ++start[c[i] + 1];
+        }
         for (int32_t v = 0; v < nv; ++v) start[v + 1] += start[v];
         std::vector<int32_t> fill(start.begin(), start.end() - 1);
-        for (int32_t h = 0; h < 3 * nt; ++h) sides[fill[sd[h].v]++] = h;
-        for (int32_t h = 0; h < 3 * nt; ++h) {
-            if (sd[h].nb >= 0) continue;
-            const int32_t t = h / 3;
-            const int32_t a = V(h), b = VNext(h);
-            if (a == b) continue;
-            for (int32_t k = start[b]; k < start[b + 1]; ++k) {
-                const int32_t g = sides[k];
-                const int32_t u = g / 3;
-                if (u == t || sd[g].nb >= 0 || VNext(g) != a) continue;
-                sd[h].nb = u;
-                sd[h].nbe = g % 3;
-                sd[g].nb = t;
-                sd[g].nbe = h % 3;
-                break;
+        for (int32_t t = 0; t < nt; ++t) {
+            Corners(t, c);
+            for (int i = 0; i < 3; ++i) sides[fill[c[i]]++] = 3 * t + i;
+        }
+        for (int32_t t = 0; t < nt; ++t) {
+            Corners(t, c);
+            for (int i = 0; i < 3; ++i) {
+                const int32_t h = 3 * t + i;
+                const int32_t a = c[i], b = c[Next3(i)];
+                if (!Boundary(h) || a == b) continue;
+                for (int32_t k = start[b]; k < start[b + 1]; ++k) {
+                    const int32_t g = sides[k];
+                    if (g / 3 == t || !Boundary(g) || VNext(g) != a) continue;
+                    sd[h].across = g;
+                    sd[g].across = h;
+                    break;
+                }
             }
         }
     }
@@ -138,23 +154,27 @@ bool Tracer::BuildNetwork() {
     for (int32_t v = 0; v < nv; ++v)
         cls[v] = int32_t(std::upper_bound(lev.begin(), lev.end(), m.z[v]) - lev.begin());
     // First crossing of every edge (both sides share it), and boundary sides
-    // numbered into nb.
+    // numbered into across.
     ncross = 0;
-    for (int32_t h = 0; h < 3 * nt; ++h) {
-        Side& side = sd[h];
-        if (side.nb >= 0) {
-            const int32_t partner = 3 * side.nb + side.nbe;
-            if (partner < h) {
-                side.cof = sd[partner].cof;
-                continue;
+    for (int32_t t = 0; t < nt; ++t) {
+        int32_t c[3];
+        Corners(t, c);
+        for (int i = 0; i < 3; ++i) {
+            const int32_t h = 3 * t + i;
+            Side& side = sd[h];
+            if (side.across >= 0) {
+                if (side.across < h) {
+                    side.cof = sd[side.across].cof;
+                    continue;
+                }
+            } else {
+                side.across = -int32_t(bside.size()) - 1;
+                bside.push_back(h);
             }
-        } else {
-            side.nb = -int32_t(bside.size()) - 1;
-            bside.push_back(h);
+            side.cof = int32_t(ncross);
+            ncross += std::abs(cls[c[i]] - cls[c[Next3(i)]]);
+            if (ncross >= std::numeric_limits<int32_t>::max()) return Fail("too many contour crossings");
         }
-        side.cof = int32_t(ncross);
-        ncross += std::abs(cls[side.v] - cls[VNext(h)]);
-        if (ncross >= std::numeric_limits<int32_t>::max()) return Fail("too many contour crossings");
     }
     nodePid.assign(nv, -1);
     cidPid.assign(size_t(ncross), -1);
@@ -178,11 +198,15 @@ bool Tracer::TraceOneLine(int32_t t, int i, int j) {
     bool closed = false;
     for (int64_t guard = 0;; ++guard) {
         if (guard > ncross) return Fail("contour tracing did not end");
+        // The sides come from another array than the corners: fetch both at once.
+        __builtin_prefetch(&sd[3 * size_t(t)]);
         int mside = -1;
         int32_t ma = 0, mb = 0;
+        int32_t corner[3];
+        Corners(t, corner);
         for (int k = 1; k <= 2; ++k) {
             const int s = (i + k) % 3;
-            const int32_t a = sd[3 * t + s].v, b = sd[3 * t + Next3(s)].v;
+            const int32_t a = corner[s], b = corner[Next3(s)];
             if (cls[a] <= j && j < cls[b]) {
                 mside = s;
                 ma = a;
@@ -200,10 +224,10 @@ bool Tracer::TraceOneLine(int32_t t, int i, int j) {
         crossLine[c] = line;
         CrossPoint(ma, mb, j, c);
         lineCid.push_back(int32_t(c));
-        const Side& exitSide = sd[3 * t + mside];
-        if (exitSide.nb < 0) break;
-        i = exitSide.nbe;
-        t = exitSide.nb;
+        const int32_t leave = 3 * t + mside;
+        if (Boundary(leave)) break;
+        i = Nbe(leave);
+        t = Nb(leave);
     }
     lineOff.push_back(int64_t(lineCid.size()));
     lineLevel.push_back(j);
@@ -221,14 +245,13 @@ bool Tracer::TraceLines() {
     }
     // What is left are closed lines; each edge is looked at from one side.
     for (int32_t h = 0; h < 3 * nt; ++h) {
-        const Side& side = sd[h];
-        if (side.nb < 0 || 3 * side.nb + side.nbe < h) continue;
-        const int32_t a = side.v, b = VNext(h);
+        if (Boundary(h) || Across(h) < h) continue;
+        const int32_t a = V(h), b = VNext(h);
         if (cls[a] == cls[b]) continue;
         const int lo = std::min(cls[a], cls[b]), hi = std::max(cls[a], cls[b]);
         for (int j = lo; j < hi; ++j) {
-            if (crossLine[side.cof + (j - lo)] >= 0) continue;
-            if (!(cls[a] > cls[b] ? TraceOneLine(h / 3, h % 3, j) : TraceOneLine(side.nb, side.nbe, j)))
+            if (crossLine[sd[h].cof + (j - lo)] >= 0) continue;
+            if (!(cls[a] > cls[b] ? TraceOneLine(h / 3, h % 3, j) : TraceOneLine(Nb(h), Nbe(h), j)))
                 return false;
         }
     }
@@ -243,13 +266,13 @@ bool Tracer::BuildStretches() {
         int32_t t = bside[k] / 3;
         int s = Next3(bside[k] % 3);
         int64_t guard = 0;
-        while (sd[3 * t + s].nb >= 0) {
-            const Side& across = sd[3 * t + s];
-            s = Next3(across.nbe);
-            t = across.nb;
+        while (!Boundary(3 * t + s)) {
+            const int32_t h = 3 * t + s;
+            s = Next3(Nbe(h));
+            t = Nb(h);
             if (++guard > nt) return Fail("boundary walk did not end");
         }
-        bnext[k] = -sd[3 * t + s].nb - 1;
+        bnext[k] = BoundaryIndex(3 * t + s);
     }
     stretchOfStartCid.assign(size_t(ncross), -1);
     std::vector<uint8_t> seen(nb0, 0);

@@ -22,15 +22,16 @@ struct Tracer {
 
     int32_t nv = 0, nt = 0;
     std::vector<int32_t> cls;     // band of each node: number of levels <= z
-    // One side of a triangle, packed so that a step of the tracing reads one
-    // cache line per triangle.
+    // One side of a triangle h = 3t+i, in 8 bytes: at field scale the sides are the
+    // tracer's largest array. Its start node is not kept: it is a corner of t,
+    // read through the triangle's orientation.
     struct Side {
-        int32_t v;    // start node
-        int32_t nb;   // triangle across; <0: boundary side -(index+1)
-        int32_t cof;  // first crossing of the side's edge
-        int32_t nbe;  // side index in the triangle across
+        int32_t across;  // side across (3 * triangle + side index); <0: boundary side -(index+1)
+        int32_t cof;     // first crossing of the side's edge
     };
     std::vector<Side> sd;
+    // Triangles taken as (c0, c2, c1): clockwise, or flat in a clockwise network.
+    std::vector<uint8_t> turned;
     int64_t ncross = 0;
     std::vector<int32_t> nodePid; // output point of a node, -1 until used
     std::vector<int32_t> cidPid;  // output point of a crossing
@@ -88,8 +89,26 @@ struct Tracer {
     int64_t Cid(int32_t h, int32_t a, int32_t b, int j) const {
         return sd[h].cof + (j - std::min(cls[a], cls[b]));
     }
-    int32_t V(int32_t h) const { return sd[h].v; }
-    int32_t VNext(int32_t h) const { return sd[3 * (h / 3) + Next3(h % 3)].v; }
+    // Corner of t that starts side i: turned triangles read corners 0, 2, 1.
+    int32_t Corner(int32_t t, int i) const {
+        static constexpr int8_t kCorner[2][3] = {{0, 1, 2}, {0, 2, 1}};
+        return m.corners[3 * size_t(t) + kCorner[turned[t]][i]];
+    }
+    // The start nodes of t's sides 0, 1 and 2.
+    void Corners(int32_t t, int32_t (&c)[3]) const {
+        const size_t k = 3 * size_t(t);
+        const int turn = turned[t];
+        c[0] = m.corners[k];
+        c[1] = m.corners[k + 1 + turn];
+        c[2] = m.corners[k + 2 - turn];
+    }
+    int32_t V(int32_t h) const { return Corner(h / 3, h % 3); }
+    int32_t VNext(int32_t h) const { return Corner(h / 3, Next3(h % 3)); }
+    bool Boundary(int32_t h) const { return sd[h].across < 0; }
+    int32_t BoundaryIndex(int32_t h) const { return -sd[h].across - 1; }
+    int32_t Across(int32_t h) const { return sd[h].across; }  // interior sides only
+    int32_t Nb(int32_t h) const { return sd[h].across / 3; }
+    int Nbe(int32_t h) const { return sd[h].across % 3; }
 
     // The crossing's point; one that falls on a node is the node's point, so
     // lines and bands meeting there share it. For the ring geometry (areas and
