@@ -109,6 +109,48 @@ TEST_F(ContourInput, ClockwiseCornersAreTurned) {
     EXPECT_EQ(contour_checks::CheckAll(net, {1.0, 3.0}, run.out), "");
 }
 
+// Records written clockwise keep their neighbours: a fault the records cut between
+// triangles that share their nodes stays a barrier (pairing by nodes would close it).
+TEST_F(ContourInput, ClockwiseRecordsKeepTheirNeighbours) {
+    const Network net = Lattice(4, 2, 1.0, [](double x, double) { return x; });
+    const struct {
+        const char* name;
+        int every;  // turn every n-th triangle; 0: none
+    } cases[] = {{"none turned", 0}, {"all turned", 1}, {"every other turned", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MlTriangles tris = TriangleRecords(net.corners);
+        for (size_t t = 0; t < tris.size(); ++t) {
+            for (int i = 0; i < 3; ++i) {
+                const int a = tris[t][3 * i], b = tris[t][3 * ((i + 1) % 3)];
+                if (net.y[a] == 1.0 && net.y[b] == 1.0) tris[t][3 * i + 1] = -1;  // the fault along y = 1
+            }
+            if (c.every == 0 || t % c.every != 0) continue;
+            // Corners (c0, c2, c1); edge c0-c2 is the old edge 2, c1-c0 the old edge 0.
+            int rec[9];
+            for (int k = 0; k < 9; ++k) rec[k] = tris[t][k];
+            const int order[3] = {0, 2, 1}, edge[3] = {2, 1, 0};
+            for (int i = 0; i < 3; ++i) {
+                tris[t][3 * i] = rec[3 * order[i]];
+                tris[t][3 * i + 1] = rec[3 * edge[i] + 1];
+                tris[t][3 * i + 2] = rec[3 * edge[i] + 2];
+            }
+        }
+        contour_test::Output out;
+        std::vector<MlPoint> points;
+        ASSERT_EQ(OvGenerateAndFillContour(NodeRecords(net), {}, tris, {1.5, 2.5}, 0, points, out.lines,
+                                           out.lineValues, out.rings, out.ringValues),
+                  1);
+        out.points = points;
+        EXPECT_EQ(contour_checks::CheckStructure(out), "");
+        ASSERT_EQ(out.lines.size(), 4u);  // each level: one line below the fault, one above
+        for (const auto& line : out.lines) {
+            const bool below = out.points[line.front()][1] < 1.0 || out.points[line.back()][1] < 1.0;
+            for (int p : line) EXPECT_TRUE(below ? out.points[p][1] <= 1.0 : out.points[p][1] >= 1.0);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
