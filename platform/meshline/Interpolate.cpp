@@ -1414,9 +1414,6 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             part[v] = -1;
         }
         auto inBand = [&](int v) { return slot[v] >= 0; };
-        std::vector<int> count(banded, 0), datum(static_cast<std::size_t>(banded) * k, -1);
-        std::vector<double> dist(static_cast<std::size_t>(banded) * k, 0.0);
-        std::vector<uint64_t> held(banded, 0);
         // The band's connected parts share no path, so each is searched alone, on the node threads.
         std::vector<std::vector<int>> parts;
         for (int s0 = 0; s0 < n; ++s0) {
@@ -1444,28 +1441,6 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
                 for (int v : parts[p]) slot[v] = next++;
             }
         }
-        // Largest parts first, one at a time per thread.
-        std::vector<int> byWork(parts.size());
-        std::iota(byWork.begin(), byWork.end(), 0);
-        std::sort(byWork.begin(), byWork.end(), [&](int a, int b) { return parts[a].size() > parts[b].size(); });
-        std::atomic<std::size_t> nextPart{0};
-        auto searchParts = [&] {
-            for (std::size_t i; (i = nextPart.fetch_add(1)) < byWork.size();) {
-                const std::vector<int>& members = parts[byWork[i]];
-                const int base = partBase[byWork[i]];
-                const BandPart links = LinkBandPart(m_nodes, g, members, slot, base);
-                const std::size_t at = static_cast<std::size_t>(base) * k;
-                LabelSearch(links, corners, members, k, &count[base], &dist[at], &datum[at], &held[base]);
-            }
-        };
-        {
-            std::vector<std::thread> pool;
-            const std::size_t threads = std::min(LoopThreads(parts.size()), parts.size());
-            for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(searchParts);
-            searchParts();
-            for (std::thread& t : pool) t.join();
-        }
-        parts.clear();
         // 3. A node takes the band's answer when it is exact: a path that leaves the band passes
         // a node just outside it, so a k-th distance below the straight distance to the nearest
         // such node (at least the node's radius) cannot be bettered.
@@ -1479,26 +1454,63 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
                 }
         }
         const PointGrid outside(rim);
+        // The pending nodes of each part, which are answered as soon as their part is searched:
+        // only the parts being searched hold their labels.
+        std::vector<int> pendingFirst(parts.size() + 1, 0), pendingOf(pending.size());
+        for (const auto& [v, r] : pending)
+            if (inBand(v)) ++pendingFirst[part[v] + 1];
+        for (std::size_t p = 0; p < parts.size(); ++p) pendingFirst[p + 1] += pendingFirst[p];
+        {
+            std::vector<int> fill(pendingFirst.begin(), pendingFirst.end() - 1);
+            for (std::size_t p = 0; p < pending.size(); ++p)
+                if (inBand(pending[p].first)) pendingOf[fill[part[pending[p].first]]++] = static_cast<int>(p);
+        }
         std::vector<double> kth(pending.size(), HUGE_VAL);
         std::vector<char> exact(pending.size(), 0);
-        going = going && ForNodeBlocks(pending.size(), [&](std::size_t begin, std::size_t end) {
+        // Largest parts first, one at a time per thread.
+        std::vector<int> byWork(parts.size());
+        std::iota(byWork.begin(), byWork.end(), 0);
+        std::sort(byWork.begin(), byWork.end(), [&](int a, int b) { return parts[a].size() > parts[b].size(); });
+        std::atomic<std::size_t> nextPart{0};
+        auto searchParts = [&] {
             std::vector<std::pair<double, int>> nearest;
-            for (std::size_t p = begin; p < end; ++p) {
-                const auto [v, r] = pending[p];
-                const int sv = slot[v];
-                if (sv < 0 || count[sv] < k) continue;
-                kth[p] = dist[static_cast<std::size_t>(sv) * k + k - 1];
-                if (kth[p] < r) {
-                    exact[p] = 1;
-                } else {
-                    outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
-                    exact[p] = nearest.empty() || kth[p] < std::sqrt(nearest.front().first);
+            for (std::size_t i; going && (i = nextPart.fetch_add(1)) < byWork.size();) {
+                const int p = byWork[i];
+                const std::vector<int>& members = parts[p];
+                const int base = partBase[p];
+                const std::size_t size = members.size();
+                std::vector<int> count(size, 0), datum(size * k, -1);
+                std::vector<double> dist(size * k, 0.0);
+                std::vector<uint64_t> held(size, 0);
+                {
+                    const BandPart links = LinkBandPart(m_nodes, g, members, slot, base);
+                    LabelSearch(links, corners, members, k, count.data(), dist.data(), datum.data(), held.data());
                 }
-                const std::size_t from = static_cast<std::size_t>(sv) * k;
-                if (exact[p] && !sink(v, count[sv], &datum[from], &dist[from])) return false;
+                for (int q = pendingFirst[p]; q < pendingFirst[p + 1] && going; ++q) {
+                    const int at = pendingOf[q];
+                    const auto [v, r] = pending[at];
+                    const int sv = slot[v] - base;
+                    if (count[sv] < k) continue;
+                    kth[at] = dist[static_cast<std::size_t>(sv) * k + k - 1];
+                    if (kth[at] < r) {
+                        exact[at] = 1;
+                    } else {
+                        outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
+                        exact[at] = nearest.empty() || kth[at] < std::sqrt(nearest.front().first);
+                    }
+                    const std::size_t from = static_cast<std::size_t>(sv) * k;
+                    if (exact[at] && !sink(v, count[sv], &datum[from], &dist[from])) going = false;
+                }
             }
-            return true;
-        });
+        };
+        {
+            std::vector<std::thread> pool;
+            const std::size_t threads = std::min(LoopThreads(parts.size()), parts.size());
+            for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(searchParts);
+            searchParts();
+            for (std::thread& t : pool) t.join();
+        }
+        parts.clear();
         if (!going) return;
         for (std::size_t p = 0; p < pending.size(); ++p) {
             const auto [v, r] = pending[p];

@@ -1250,17 +1250,26 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     for (std::size_t v = 0; v < newIndex.size(); ++v)
         if (newIndex[v] >= 0)
             nodes[newIndex[v]] = {m_vx[v], m_vy[v], m_vz[v], static_cast<double>(static_cast<int>(m_vkind[v]))};
-    std::vector<int> newTri(T, -1);
-    int tc = 0;
-    for (int t = 0; t < T; ++t)
-        if (alive[t]) newTri[t] = tc++;
+    // The vertex arrays have served: freed before the triangle records are laid, the largest.
+    for (auto* list : {&m_vx, &m_vy, &m_vz}) std::vector<double>().swap(*list);
+    std::vector<NodeKind>().swap(m_vkind);
+    std::vector<char>().swap(m_vOnRing);
+    for (auto* list : {&slot, &fanStart, &fan, &parent}) std::vector<int>().swap(*list);
+    // Triangles are renumbered only where holes took some out.
+    const bool allAlive = std::all_of(alive.begin(), alive.end(), [](char a) { return a != 0; });
+    std::vector<int> newTri(allAlive ? 0 : T, -1);
+    int tc = allAlive ? T : 0;
+    if (!allAlive)
+        for (int t = 0; t < T; ++t)
+            if (alive[t]) newTri[t] = tc++;
+    auto renumbered = [&](int t) { return allAlive ? t : newTri[t]; };
     triangles.assign(static_cast<std::size_t>(tc));
     for (int t = 0; t < T; ++t) {
         if (!alive[t]) continue;
-        const auto rec = triangles[static_cast<std::size_t>(newTri[t])];
+        const auto rec = triangles[static_cast<std::size_t>(renumbered(t))];
         for (int i = 0; i < 3; ++i) {
             rec[3 * i] = static_cast<std::int32_t>(newIndex[corner[3 * t + i]]);
-            rec[3 * i + 1] = across[3 * t + i] >= 0 ? static_cast<std::int32_t>(newTri[across[3 * t + i]]) : -1;
+            rec[3 * i + 1] = across[3 * t + i] >= 0 ? static_cast<std::int32_t>(renumbered(across[3 * t + i])) : -1;
             rec[3 * i + 2] = static_cast<std::int32_t>(faultEdge[3 * t + i]        ? EdgeKind::Fault
                                                : across[3 * t + i] < 0 ? EdgeKind::Boundary
                                                                        : EdgeKind::Interior);
