@@ -1095,7 +1095,9 @@ bool NetBuilder::IsConstrainedDelaunay(const std::vector<double>& pointList, con
                 ++rimEdges;
                 continue;
             }
-            if (static_cast<std::size_t>(u) < t || constraint.count(EdgeKey(a, b))) continue;
+            // Constraints join constraint vertices only, which come first.
+            if (static_cast<std::size_t>(u) < t || (a < m_constraintCount && b < m_constraintCount && constraint.count(EdgeKey(a, b))))
+                continue;
             int far = -1;
             for (int j = 0; j < 3; ++j)
                 if (corner[3 * u + j] != a && corner[3 * u + j] != b) far = corner[3 * u + j];
