@@ -1350,6 +1350,9 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
         return true;
     });
     if (!straightDone) return false;
+    // The cell lists served the straight answers only.
+    std::vector<int>().swap(cellNodes);
+    std::vector<int>().swap(cellFirst);
     std::vector<Near> nearFault;
     for (std::vector<Near>& block : nearByBlock) {
         nearFault.insert(nearFault.end(), block.begin(), block.end());
@@ -1390,7 +1393,7 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
     std::vector<Near>().swap(nearFault);
     std::vector<double>().swap(reaches);
     std::atomic<bool> going{true};
-    std::vector<int> slot(n, -1), part(n, -1);
+    std::vector<int> slot(n, -1);
     auto bandRound = [&](const Pending& pending, Pending* retry) {
         std::vector<char> marked(static_cast<std::size_t>(nx) * ny, 0);
         for (const auto& [v, r] : pending) {
@@ -1411,8 +1414,9 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             const int i = Clamp(static_cast<int>((m_nodes[v][0] - box.x0) / cell), 0, nx - 1);
             const int j = Clamp(static_cast<int>((m_nodes[v][1] - box.y0) / cell), 0, ny - 1);
             slot[v] = marked[static_cast<std::size_t>(j) * nx + i] ? banded++ : -1;
-            part[v] = -1;
         }
+        std::vector<char>().swap(marked);
+        std::vector<int> part(n, -1);  // until each pending node is filed under its part
         auto inBand = [&](int v) { return slot[v] >= 0; };
         // The band's connected parts share no path, so each is searched alone, on the node threads.
         std::vector<std::vector<int>> parts;
@@ -1465,6 +1469,7 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             for (std::size_t p = 0; p < pending.size(); ++p)
                 if (inBand(pending[p].first)) pendingOf[fill[part[pending[p].first]]++] = static_cast<int>(p);
         }
+        std::vector<int>().swap(part);
         std::vector<double> kth(pending.size(), HUGE_VAL);
         std::vector<char> exact(pending.size(), 0);
         // Largest parts first, one at a time per thread.
@@ -1525,7 +1530,6 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
     if (going && !second.empty()) bandRound(second, nullptr);
     if (!going) return false;
     std::vector<int>().swap(slot);
-    std::vector<int>().swap(part);
     struct Scratch {
         std::vector<unsigned> stamp;
         std::vector<double> best;
