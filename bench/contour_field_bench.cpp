@@ -24,6 +24,7 @@
 #include "host/HostProject.h"
 #include "model/ContourConfig.h"
 #include "platform/config/WorkPath.h"
+#include "platform/framework/Memory.h"
 #include "platform/mapdoc/MapFile.h"
 #include "platform/meshline/Meshline.h"
 #include "platform/ui/ConsoleServices.h"
@@ -109,6 +110,7 @@ void BM_ContourMap(benchmark::State& state) {
 BENCHMARK(BM_ContourMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
+    ReturnLargeBlocksToSystem();
     const bool big = TakeFlag(argc, argv, "--big");
     g_verbose = TakeFlag(argc, argv, "--verbose");
     int kept = 1;

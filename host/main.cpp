@@ -12,6 +12,7 @@
 #include "platform/config/WorkPath.h"
 #include "platform/config/XmlConfig.h"
 #include "platform/framework/Exceptions.h"
+#include "platform/framework/Memory.h"
 #include "platform/meshline/Meshline.h"
 #include "platform/ui/ConsoleServices.h"
 #include "platform/ui/Services.h"
@@ -42,6 +43,7 @@ void InstallConsole(const host::GlobalOptions& options, std::ofstream& record) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReturnLargeBlocksToSystem();
     CLI::App app{"zelmap: maps from scattered oil-field data"};
     app.set_version_flag("--version", std::string("zelmap ") + ZELMAP_VERSION);
     host::GlobalOptions global;

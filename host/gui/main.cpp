@@ -8,9 +8,11 @@
 #include "host/gui/MainWindow.h"
 #include "model/LibraryStartup.h"
 #include "platform/config/WorkPath.h"
+#include "platform/framework/Memory.h"
 #include "platform/uiqt/QtServices.h"
 
 int main(int argc, char** argv) {
+    ReturnLargeBlocksToSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName("zelmap");
     QStringList args = QApplication::arguments();

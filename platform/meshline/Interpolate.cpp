@@ -242,94 +242,187 @@ NetGraph NetGraph::FromTriangles(const MlNodes& nodes, const MlTriangles& triang
                                  const std::vector<int>* group, int groups) {
     const int n = group ? groups : static_cast<int>(nodes.size());
     auto id = [&](long v) { return group ? (*group)[v] : static_cast<int>(v); };
-    // Every directed edge of every triangle, bucketed by its start (a counting sort), then
-    // each node's short list sorted and freed of repeats: neighbours in increasing order.
+    const long T = static_cast<long>(triangles.size());
+    // Each edge once, from one of its triangles: a triangle leaves an edge to the neighbour
+    // across it when that neighbour comes first and holds the same two corners (which then
+    // keeps it, or hands it on to an earlier one still). A missing or wrong neighbour only
+    // makes an edge come twice, and repeats are removed below; so the list is half the size
+    // of one that takes every edge from both sides.
+    auto emits = [&](long t, int i) {
+        const auto r = triangles[static_cast<std::size_t>(t)];
+        const long across = r[3 * i + 1];
+        if (across < 0 || across >= t) return true;
+        const long a = r[3 * i], b = r[3 * ((i + 1) % 3)];
+        const auto o = triangles[static_cast<std::size_t>(across)];
+        bool hasA = false, hasB = false;
+        for (int j = 0; j < 3; ++j) {
+            hasA |= o[3 * j] == a;
+            hasB |= o[3 * j] == b;
+        }
+        return !(hasA && hasB);
+    };
+    // A counting sort by start node (count, then fill), then each node's short list sorted
+    // and freed of repeats in place: neighbours in increasing order.
     NetGraph g;
-    std::vector<int> count(n + 1, 0);
-    for (const auto& t : triangles)
+    g.first.assign(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<int>& at = g.first;  // per node, where its next neighbour goes
+    for (long t = 0; t < T; ++t)
         for (int i = 0; i < 3; ++i) {
-            const int a = id(t[3 * i]), b = id(t[3 * ((i + 1) % 3)]);
-            if (a == b) continue;
-            ++count[a + 1];
-            ++count[b + 1];
+            const auto r = triangles[static_cast<std::size_t>(t)];
+            const int a = id(r[3 * i]), b = id(r[3 * ((i + 1) % 3)]);
+            if (a == b || !emits(t, i)) continue;
+            ++at[a + 1];
+            ++at[b + 1];
         }
-    for (int v = 0; v < n; ++v) count[v + 1] += count[v];
-    std::vector<int> adj(count[n]);
-    std::vector<int> fill(count.begin(), count.end() - 1);
-    for (const auto& t : triangles)
+    for (int v = 0; v < n; ++v) at[v + 1] += at[v];
+    g.adj.resize(static_cast<std::size_t>(at[n]));
+    for (long t = 0; t < T; ++t)
         for (int i = 0; i < 3; ++i) {
-            const int a = id(t[3 * i]), b = id(t[3 * ((i + 1) % 3)]);
-            if (a == b) continue;
-            adj[fill[a]++] = b;
-            adj[fill[b]++] = a;
+            const auto r = triangles[static_cast<std::size_t>(t)];
+            const int a = id(r[3 * i]), b = id(r[3 * ((i + 1) % 3)]);
+            if (a == b || !emits(t, i)) continue;
+            g.adj[at[a]++] = b;
+            g.adj[at[b]++] = a;
         }
-    g.first.assign(n + 1, 0);
-    g.adj.reserve(adj.size() / 2 + 1);
+    // Now at[v] is where v's list ends; it becomes where the compacted list starts.
+    int begin = 0, write = 0;
     for (int v = 0; v < n; ++v) {
-        const auto begin = adj.begin() + count[v], end = adj.begin() + count[v + 1];
-        std::sort(begin, end);
-        const auto last = std::unique(begin, end);
-        g.adj.insert(g.adj.end(), begin, last);
-        g.first[v + 1] = static_cast<int>(g.adj.size());
+        const int end = at[v];
+        std::sort(g.adj.begin() + begin, g.adj.begin() + end);
+        const auto last = std::unique(g.adj.begin() + begin, g.adj.begin() + end);
+        at[v] = write;
+        for (auto it = g.adj.begin() + begin; it != last; ++it) g.adj[write++] = *it;
+        begin = end;
     }
+    at[n] = write;
+    g.adj.resize(static_cast<std::size_t>(write));
     return g;
 }
 
-TriangleLocator::TriangleLocator(const MlNodes& nodes, const MlTriangles& triangles)
-    : m_nodes(nodes), m_triangles(triangles) {
+namespace {
+
+// The locator's bucket grid: about one cell per triangle over the nodes' box.
+struct CellFrame {
+    double x0 = 0, y0 = 0, cell = 1;
+    int nx = 1, ny = 1;
+};
+
+CellFrame TriangleCells(const MlNodes& nodes, const MlTriangles& triangles) {
     Box b;
     for (const auto p : nodes) b.Add(p[0], p[1]);
     if (nodes.empty()) b = {0, 0, 1, 1};
-    GridShape(b, triangles.size(), 1.0, m_cell, m_nx, m_ny);
-    m_x0 = b.x0;
-    m_y0 = b.y0;
+    CellFrame f;
+    GridShape(b, triangles.size(), 1.0, f.cell, f.nx, f.ny);
+    f.x0 = b.x0;
+    f.y0 = b.y0;
+    return f;
+}
+
+// Each cell that triangle t's box meets.
+template <class Visit>
+void ForTriangleCells(const CellFrame& f, const MlNodes& nodes, const MlTriangles& triangles, std::size_t t, Visit visit) {
+    Box tb;
+    for (int i = 0; i < 3; ++i) tb.Add(nodes[triangles[t][3 * i]][0], nodes[triangles[t][3 * i]][1]);
+    const int gx0 = Clamp(static_cast<int>((tb.x0 - f.x0) / f.cell), 0, f.nx - 1);
+    const int gx1 = Clamp(static_cast<int>((tb.x1 - f.x0) / f.cell), 0, f.nx - 1);
+    const int gy0 = Clamp(static_cast<int>((tb.y0 - f.y0) / f.cell), 0, f.ny - 1);
+    const int gy1 = Clamp(static_cast<int>((tb.y1 - f.y0) / f.cell), 0, f.ny - 1);
+    for (int gy = gy0; gy <= gy1; ++gy)
+        for (int gx = gx0; gx <= gx1; ++gx) visit(gy * f.nx + gx);
+}
+
+// The cell a point is looked up in, or -1 beyond the grid's rim.
+int PointCell(const CellFrame& f, double x, double y) {
+    const int gx = static_cast<int>(std::floor((x - f.x0) / f.cell)), gy = static_cast<int>(std::floor((y - f.y0) / f.cell));
+    if (gx < -1 || gy < -1 || gx > f.nx || gy > f.ny) return -1;
+    return Clamp(gy, 0, f.ny - 1) * f.nx + Clamp(gx, 0, f.nx - 1);
+}
+
+// Barycentric weights of (x, y) in a triangle (corners 0, 3, 6) and the least of them; false
+// for a flat triangle.
+bool Weigh(const MlNodes& nodes, MlTriangles::ConstRow t, double x, double y, double w[3], double& least) {
+    const auto a = nodes[t[0]], b = nodes[t[3]], p = nodes[t[6]];
+    const double det = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
+    if (det == 0) return false;
+    w[1] = ((x - a[0]) * (p[1] - a[1]) - (y - a[1]) * (p[0] - a[0])) / det;
+    w[2] = ((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) / det;
+    w[0] = 1 - w[1] - w[2];
+    least = std::min({w[0], w[1], w[2]});
+    return true;
+}
+
+constexpr double kOnEdge = -1e-9;  // a point this far outside a triangle still falls in it
+
+}  // namespace
+
+TriangleLocator::TriangleLocator(const MlNodes& nodes, const MlTriangles& triangles)
+    : m_nodes(nodes), m_triangles(triangles) {
+    const CellFrame f = TriangleCells(nodes, triangles);
+    m_x0 = f.x0;
+    m_y0 = f.y0;
+    m_cell = f.cell;
+    m_nx = f.nx;
+    m_ny = f.ny;
     // Two passes over the triangles (count, then fill): each cell lists its triangles in
     // increasing order, without sorting millions of entries.
-    auto cells = [&](std::size_t t, auto visit) {
-        Box tb;
-        for (int i = 0; i < 3; ++i) tb.Add(nodes[triangles[t][3 * i]][0], nodes[triangles[t][3 * i]][1]);
-        const int gx0 = Clamp(static_cast<int>((tb.x0 - m_x0) / m_cell), 0, m_nx - 1);
-        const int gx1 = Clamp(static_cast<int>((tb.x1 - m_x0) / m_cell), 0, m_nx - 1);
-        const int gy0 = Clamp(static_cast<int>((tb.y0 - m_y0) / m_cell), 0, m_ny - 1);
-        const int gy1 = Clamp(static_cast<int>((tb.y1 - m_y0) / m_cell), 0, m_ny - 1);
-        for (int gy = gy0; gy <= gy1; ++gy)
-            for (int gx = gx0; gx <= gx1; ++gx) visit(gy * m_nx + gx);
-    };
     m_first.assign(static_cast<std::size_t>(m_nx) * m_ny + 1, 0);
-    for (std::size_t t = 0; t < triangles.size(); ++t) cells(t, [&](int c) { ++m_first[c + 1]; });
+    for (std::size_t t = 0; t < triangles.size(); ++t) ForTriangleCells(f, nodes, triangles, t, [&](int c) { ++m_first[c + 1]; });
     for (std::size_t c = 1; c < m_first.size(); ++c) m_first[c] += m_first[c - 1];
     m_items.resize(m_first.back());
     std::vector<int> fill(m_first.begin(), m_first.end() - 1);
     for (std::size_t t = 0; t < triangles.size(); ++t)
-        cells(t, [&](int c) { m_items[fill[c]++] = static_cast<int>(t); });
+        ForTriangleCells(f, nodes, triangles, t, [&](int c) { m_items[fill[c]++] = static_cast<int>(t); });
 }
 
 long TriangleLocator::Locate(double x, double y, double w[3]) const {
-    const int gx = static_cast<int>(std::floor((x - m_x0) / m_cell)), gy = static_cast<int>(std::floor((y - m_y0) / m_cell));
-    if (gx < -1 || gy < -1 || gx > m_nx || gy > m_ny) return -1;
-    const int c = Clamp(gy, 0, m_ny - 1) * m_nx + Clamp(gx, 0, m_nx - 1);
+    const int c = PointCell({m_x0, m_y0, m_cell, m_nx, m_ny}, x, y);
+    if (c < 0) return -1;
     long best = -1;
     double bestMin = -HUGE_VAL;
     for (int e = m_first[c]; e < m_first[c + 1]; ++e) {
-        const auto& t = m_triangles[m_items[e]];
-        const auto a = m_nodes[t[0]], b = m_nodes[t[3]], p = m_nodes[t[6]];
-        const double det = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
-        if (det == 0) continue;
-        const double w1 = ((x - a[0]) * (p[1] - a[1]) - (y - a[1]) * (p[0] - a[0])) / det;
-        const double w2 = ((b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])) / det;
-        const double w0 = 1 - w1 - w2;
-        const double least = std::min({w0, w1, w2});
+        double tw[3], least;
+        if (!Weigh(m_nodes, m_triangles[m_items[e]], x, y, tw, least)) continue;
         // The triangle that holds the point best; ties on an edge go to the first.
         if (least > bestMin) {
             bestMin = least;
             best = m_items[e];
-            w[0] = w0;
-            w[1] = w1;
-            w[2] = w2;
+            std::copy(tw, tw + 3, w);
         }
     }
-    if (best < 0 || bestMin < -1e-9) return -1;
+    if (best < 0 || bestMin < kOnEdge) return -1;
     return best;
+}
+
+std::vector<PointLocation> LocatePoints(const MlNodes& nodes, const MlTriangles& triangles,
+                                        const std::vector<HardDatum>& points) {
+    const CellFrame f = TriangleCells(nodes, triangles);
+    std::vector<PointLocation> out(points.size());
+    std::vector<double> bestMin(points.size(), -HUGE_VAL);
+    std::vector<std::pair<int, int>> byCell;  // (cell, point), by cell
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        const int c = PointCell(f, points[p].x, points[p].y);
+        if (c >= 0) byCell.push_back({c, static_cast<int>(p)});
+    }
+    std::sort(byCell.begin(), byCell.end());
+    std::vector<uint64_t> occupied((static_cast<std::size_t>(f.nx) * f.ny + 63) / 64, 0);
+    for (const auto& [c, p] : byCell) occupied[c / 64] |= uint64_t{1} << (c % 64);
+    // The triangles in increasing order, as the locator's cells list them: ties go to the first.
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        ForTriangleCells(f, nodes, triangles, t, [&](int c) {
+            if (!(occupied[c / 64] >> (c % 64) & 1)) return;
+            auto it = std::lower_bound(byCell.begin(), byCell.end(), std::pair<int, int>{c, -1});
+            for (; it != byCell.end() && it->first == c; ++it) {
+                const int p = it->second;
+                double w[3], least;
+                if (!Weigh(nodes, triangles[t], points[p].x, points[p].y, w, least) || !(least > bestMin[p])) continue;
+                bestMin[p] = least;
+                out[p].triangle = static_cast<long>(t);
+                std::copy(w, w + 3, out[p].w);
+            }
+        });
+    for (std::size_t p = 0; p < points.size(); ++p)
+        if (bestMin[p] < kOnEdge) out[p].triangle = -1;
+    return out;
 }
 
 double Variogram::operator()(double h) const {
@@ -922,11 +1015,10 @@ CornerData AttachData(const MlNodes& nodes, const MlTriangles& triangles,
     const int n = static_cast<int>(nodes.size());
     CornerData c;
     c.first.assign(n + 1, 0);
-    TriangleLocator locator(nodes, triangles);
+    const std::vector<PointLocation> at = LocatePoints(nodes, triangles, data);
     std::vector<std::tuple<int, int, double>> links;  // corner, datum, step
     for (std::size_t d = 0; d < data.size(); ++d) {
-        double w[3];
-        const long t = locator.Locate(data[d].x, data[d].y, w);
+        const long t = at[d].triangle;
         if (t < 0) continue;  // outside the region: no path along the network
         for (int i = 0; i < 3; ++i) {
             const int v = static_cast<int>(triangles[t][3 * i]);
@@ -1258,6 +1350,9 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
         return true;
     });
     if (!straightDone) return false;
+    // The cell lists served the straight answers only.
+    std::vector<int>().swap(cellNodes);
+    std::vector<int>().swap(cellFirst);
     std::vector<Near> nearFault;
     for (std::vector<Near>& block : nearByBlock) {
         nearFault.insert(nearFault.end(), block.begin(), block.end());
@@ -1298,7 +1393,7 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
     std::vector<Near>().swap(nearFault);
     std::vector<double>().swap(reaches);
     std::atomic<bool> going{true};
-    std::vector<int> slot(n, -1), part(n, -1);
+    std::vector<int> slot(n, -1);
     auto bandRound = [&](const Pending& pending, Pending* retry) {
         std::vector<char> marked(static_cast<std::size_t>(nx) * ny, 0);
         for (const auto& [v, r] : pending) {
@@ -1319,12 +1414,10 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             const int i = Clamp(static_cast<int>((m_nodes[v][0] - box.x0) / cell), 0, nx - 1);
             const int j = Clamp(static_cast<int>((m_nodes[v][1] - box.y0) / cell), 0, ny - 1);
             slot[v] = marked[static_cast<std::size_t>(j) * nx + i] ? banded++ : -1;
-            part[v] = -1;
         }
+        std::vector<char>().swap(marked);
+        std::vector<int> part(n, -1);  // until each pending node is filed under its part
         auto inBand = [&](int v) { return slot[v] >= 0; };
-        std::vector<int> count(banded, 0), datum(static_cast<std::size_t>(banded) * k, -1);
-        std::vector<double> dist(static_cast<std::size_t>(banded) * k, 0.0);
-        std::vector<uint64_t> held(banded, 0);
         // The band's connected parts share no path, so each is searched alone, on the node threads.
         std::vector<std::vector<int>> parts;
         for (int s0 = 0; s0 < n; ++s0) {
@@ -1352,28 +1445,6 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
                 for (int v : parts[p]) slot[v] = next++;
             }
         }
-        // Largest parts first, one at a time per thread.
-        std::vector<int> byWork(parts.size());
-        std::iota(byWork.begin(), byWork.end(), 0);
-        std::sort(byWork.begin(), byWork.end(), [&](int a, int b) { return parts[a].size() > parts[b].size(); });
-        std::atomic<std::size_t> nextPart{0};
-        auto searchParts = [&] {
-            for (std::size_t i; (i = nextPart.fetch_add(1)) < byWork.size();) {
-                const std::vector<int>& members = parts[byWork[i]];
-                const int base = partBase[byWork[i]];
-                const BandPart links = LinkBandPart(m_nodes, g, members, slot, base);
-                const std::size_t at = static_cast<std::size_t>(base) * k;
-                LabelSearch(links, corners, members, k, &count[base], &dist[at], &datum[at], &held[base]);
-            }
-        };
-        {
-            std::vector<std::thread> pool;
-            const std::size_t threads = std::min(LoopThreads(parts.size()), parts.size());
-            for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(searchParts);
-            searchParts();
-            for (std::thread& t : pool) t.join();
-        }
-        parts.clear();
         // 3. A node takes the band's answer when it is exact: a path that leaves the band passes
         // a node just outside it, so a k-th distance below the straight distance to the nearest
         // such node (at least the node's radius) cannot be bettered.
@@ -1387,26 +1458,64 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
                 }
         }
         const PointGrid outside(rim);
+        // The pending nodes of each part, which are answered as soon as their part is searched:
+        // only the parts being searched hold their labels.
+        std::vector<int> pendingFirst(parts.size() + 1, 0), pendingOf(pending.size());
+        for (const auto& [v, r] : pending)
+            if (inBand(v)) ++pendingFirst[part[v] + 1];
+        for (std::size_t p = 0; p < parts.size(); ++p) pendingFirst[p + 1] += pendingFirst[p];
+        {
+            std::vector<int> fill(pendingFirst.begin(), pendingFirst.end() - 1);
+            for (std::size_t p = 0; p < pending.size(); ++p)
+                if (inBand(pending[p].first)) pendingOf[fill[part[pending[p].first]]++] = static_cast<int>(p);
+        }
+        std::vector<int>().swap(part);
         std::vector<double> kth(pending.size(), HUGE_VAL);
         std::vector<char> exact(pending.size(), 0);
-        going = going && ForNodeBlocks(pending.size(), [&](std::size_t begin, std::size_t end) {
+        // Largest parts first, one at a time per thread.
+        std::vector<int> byWork(parts.size());
+        std::iota(byWork.begin(), byWork.end(), 0);
+        std::sort(byWork.begin(), byWork.end(), [&](int a, int b) { return parts[a].size() > parts[b].size(); });
+        std::atomic<std::size_t> nextPart{0};
+        auto searchParts = [&] {
             std::vector<std::pair<double, int>> nearest;
-            for (std::size_t p = begin; p < end; ++p) {
-                const auto [v, r] = pending[p];
-                const int sv = slot[v];
-                if (sv < 0 || count[sv] < k) continue;
-                kth[p] = dist[static_cast<std::size_t>(sv) * k + k - 1];
-                if (kth[p] < r) {
-                    exact[p] = 1;
-                } else {
-                    outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
-                    exact[p] = nearest.empty() || kth[p] < std::sqrt(nearest.front().first);
+            for (std::size_t i; going && (i = nextPart.fetch_add(1)) < byWork.size();) {
+                const int p = byWork[i];
+                const std::vector<int>& members = parts[p];
+                const int base = partBase[p];
+                const std::size_t size = members.size();
+                std::vector<int> count(size, 0), datum(size * k, -1);
+                std::vector<double> dist(size * k, 0.0);
+                std::vector<uint64_t> held(size, 0);
+                {
+                    const BandPart links = LinkBandPart(m_nodes, g, members, slot, base);
+                    LabelSearch(links, corners, members, k, count.data(), dist.data(), datum.data(), held.data());
                 }
-                const std::size_t from = static_cast<std::size_t>(sv) * k;
-                if (exact[p] && !sink(v, count[sv], &datum[from], &dist[from])) return false;
+                for (int q = pendingFirst[p]; q < pendingFirst[p + 1] && going; ++q) {
+                    const int at = pendingOf[q];
+                    const auto [v, r] = pending[at];
+                    const int sv = slot[v] - base;
+                    if (count[sv] < k) continue;
+                    kth[at] = dist[static_cast<std::size_t>(sv) * k + k - 1];
+                    if (kth[at] < r) {
+                        exact[at] = 1;
+                    } else {
+                        outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
+                        exact[at] = nearest.empty() || kth[at] < std::sqrt(nearest.front().first);
+                    }
+                    const std::size_t from = static_cast<std::size_t>(sv) * k;
+                    if (exact[at] && !sink(v, count[sv], &datum[from], &dist[from])) going = false;
+                }
             }
-            return true;
-        });
+        };
+        {
+            std::vector<std::thread> pool;
+            const std::size_t threads = std::min(LoopThreads(parts.size()), parts.size());
+            for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(searchParts);
+            searchParts();
+            for (std::thread& t : pool) t.join();
+        }
+        parts.clear();
         if (!going) return;
         for (std::size_t p = 0; p < pending.size(); ++p) {
             const auto [v, r] = pending[p];
@@ -1421,7 +1530,6 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
     if (going && !second.empty()) bandRound(second, nullptr);
     if (!going) return false;
     std::vector<int>().swap(slot);
-    std::vector<int>().swap(part);
     struct Scratch {
         std::vector<unsigned> stamp;
         std::vector<double> best;
@@ -1698,10 +1806,11 @@ bool Interpolator::DiscreteSmooth(std::vector<double>& z) {
     std::vector<char> anchored(parts, 0);
     for (std::size_t v = 0; v < m_nodes.size(); ++v)
         if (IsFixed(v)) anchored[part[m_group[v]]] = 1;
-    TriangleLocator locator(m_nodes, m_triangles);
-    for (const HardDatum& d : m_data) {
-        double w[3];
-        const long t = locator.Locate(d.x, d.y, w);
+    const std::vector<PointLocation> at = LocatePoints(m_nodes, m_triangles, m_data);
+    for (std::size_t k = 0; k < m_data.size(); ++k) {
+        const HardDatum& d = m_data[k];
+        const long t = at[k].triangle;
+        const double* w = at[k].w;
         if (t < 0) continue;
         int idx[3];
         for (int i = 0; i < 3; ++i) idx[i] = m_group[m_triangles[t][3 * i]];

@@ -68,6 +68,16 @@ private:
     std::vector<int> m_first, m_items;
 };
 
+// Where each point falls: the answers of TriangleLocator::Locate, from one pass over the
+// triangles that keeps nothing per triangle (the locator's cell lists cost several integers a
+// triangle, for the few thousand data points of a network of millions of triangles).
+struct PointLocation {
+    long triangle = -1;       // -1 when none holds the point
+    double w[3] = {0, 0, 0};  // barycentric weights of corners 0, 3, 6
+};
+std::vector<PointLocation> LocatePoints(const MlNodes& nodes, const MlTriangles& triangles,
+                                        const std::vector<HardDatum>& points);
+
 // Each node's k nearest data along the network (distance, datum), nearest first: the length of
 // the shortest path along the links to a corner of the datum's triangle, then straight to the
 // datum. Where no fault (a split of the network) is near a node, its nearest data in a straight

@@ -82,6 +82,11 @@ IProgressMess*& MeshlineProgress();
 // machine. The values do not depend on it: each node is computed alone, the same way.
 int& MeshlineThreads();
 
+// Networks of more laid nodes than this are triangulated in overlapping strips of about this
+// many nodes, one strip at a time, so that Triangle's mesh of a field of ten million nodes is
+// never held whole. The network is the same; only its numbering differs. Tests set it low.
+std::size_t& MeshlineStripNodes();
+
 // Wall-clock seconds spent inside each of the three calls since the last reset, summed over
 // calls and regions: for benchmarks and reports that show where a map's time goes.
 struct MeshlineStageSeconds {

@@ -10,6 +10,11 @@ int& MeshlineThreads() {
     return threads;
 }
 
+std::size_t& MeshlineStripNodes() {
+    static std::size_t nodes = 2'000'000;
+    return nodes;
+}
+
 MeshlineStageSeconds& MeshlineStageClock() {
     static MeshlineStageSeconds seconds;
     return seconds;

@@ -106,6 +106,20 @@ private:
     bool LatticeSize(double& rows, double& cols, int64_t& minX, int64_t& minY);
     bool AddLattice();
     bool Triangulate(MlNodes& nodes, MlTriangles& triangles);
+    bool TriangulateWhole(std::vector<double>& pointList, std::vector<int>& corner,
+                          std::unordered_map<uint64_t, int>& barrier, int& nOut);
+    bool TriangulateInStrips(const std::vector<double>& pointList, std::vector<int>& corner);
+    bool IsConstrainedDelaunay(const std::vector<double>& pointList, const std::vector<int>& corner,
+                               const std::vector<int>& across) const;
+    // The hole ring a triangle (corners a, b, c, centroid sum s) lies in, or -1. Only a triangle
+    // whose corners all lie on constraints can sit inside a ring.
+    int HoleOf(int a, int b, int c, IPt s) const {
+        auto onConstraint = [&](int v) { return v < m_constraintCount || m_vOnRing[v]; };
+        if (m_rings3.empty() || !onConstraint(a) || !onConstraint(b) || !onConstraint(c)) return -1;
+        for (std::size_t r = 0; r < m_rings3.size(); ++r)
+            if (m_rings3[r].Locate(s) == StripPolygon::kInside) return static_cast<int>(r);
+        return -1;
+    }
     // The merge sums serve the data points only, the vertex map only the constraints: both go
     // once the nodes are laid.
     void ReleaseMergeSums() {
@@ -800,7 +814,31 @@ void NetBuilder::SpatialOrder() {
 // same edge the other way round (in a triangulation a directed edge belongs to one triangle at
 // most); -1 on the region's rim. Found from the fans of the vertices after Triangle has freed its
 // mesh, rather than asked of Triangle, whose list would add to its peak.
-std::vector<int> AcrossEdges(const std::vector<int>& corner, std::size_t vertices) {
+// The sign of d's place against the circle through a, b, c (counter-clockwise): > 0 inside,
+// 0 on it. Exact for the differences of a network's points, in 128 bits; far apart, in long
+// double, where a hair's difference is taken as on the circle.
+int InCircle(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int64_t dy) {
+    const int64_t d[6] = {ax - dx, ay - dy, bx - dx, by - dy, cx - dx, cy - dy};
+    constexpr int64_t kExact = int64_t{1} << 30;
+    if (std::all_of(d, d + 6, [](int64_t v) { return v > -kExact && v < kExact; })) {
+        auto lift = [](int64_t u, int64_t v) { return static_cast<__int128>(u) * u + static_cast<__int128>(v) * v; };
+        auto cross = [](int64_t u0, int64_t v0, int64_t u1, int64_t v1) {
+            return static_cast<__int128>(u0) * v1 - static_cast<__int128>(u1) * v0;
+        };
+        const __int128 det = lift(d[0], d[1]) * cross(d[2], d[3], d[4], d[5]) + lift(d[2], d[3]) * cross(d[4], d[5], d[0], d[1]) +
+                             lift(d[4], d[5]) * cross(d[0], d[1], d[2], d[3]);
+        return det > 0 ? 1 : det < 0 ? -1 : 0;
+    }
+    long double e[6];
+    for (int i = 0; i < 6; ++i) e[i] = static_cast<long double>(d[i]);
+    auto lift = [](long double u, long double v) { return u * u + v * v; };
+    const long double t0 = lift(e[0], e[1]) * (e[2] * e[5] - e[4] * e[3]), t1 = lift(e[2], e[3]) * (e[4] * e[1] - e[0] * e[5]),
+                      t2 = lift(e[4], e[5]) * (e[0] * e[3] - e[2] * e[1]);
+    const long double det = t0 + t1 + t2, size = std::fabs(t0) + std::fabs(t1) + std::fabs(t2);
+    return det > 1e-15L * size ? 1 : det < -1e-15L * size ? -1 : 0;
+}
+
+std::vector<int> AcrossEdges(const std::vector<int>& corner, std::size_t vertices, bool* repeated = nullptr) {
     const std::size_t slots = corner.size();
     std::vector<int> first(vertices + 1, 0);
     for (int v : corner) ++first[static_cast<std::size_t>(v) + 1];
@@ -812,8 +850,13 @@ std::vector<int> AcrossEdges(const std::vector<int>& corner, std::size_t vertice
     }
     auto next = [](std::size_t e) { return e - e % 3 + (e % 3 + 1) % 3; };
     std::vector<int> across(slots, -1);
+    if (repeated) *repeated = false;
     for (std::size_t e = 0; e < slots; ++e) {
         const int a = corner[e], b = corner[next(e)];
+        // A directed edge met twice: the triangles overlap.
+        if (repeated)
+            for (int k = first[a]; k < first[a + 1] && !*repeated; ++k)
+                *repeated = static_cast<std::size_t>(fan[k]) != e && corner[next(static_cast<std::size_t>(fan[k]))] == b;
         for (int k = first[b]; k < first[b + 1]; ++k)
             if (corner[next(static_cast<std::size_t>(fan[k]))] == a) {
                 across[e] = fan[k] / 3;
@@ -823,17 +866,10 @@ std::vector<int> AcrossEdges(const std::vector<int>& corner, std::size_t vertice
     return across;
 }
 
-bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
-    const int nIn = static_cast<int>(m_v.size());
-    if (nIn < 3) return Report(kProblemTooFew, 0, "不同的点少于三个", {});
-    std::vector<double> pointList(2 * static_cast<std::size_t>(nIn));
-    for (int i = 0; i < nIn; ++i) {
-        pointList[2 * i] = static_cast<double>(m_v[i].x);
-        pointList[2 * i + 1] = static_cast<double>(m_v[i].y);
-    }
-    // The lattice coordinates are whole numbers well inside a double's exact range: from here
-    // on the point list holds them, once.
-    std::vector<IPt>().swap(m_v);
+// The region in one call of Triangle.
+bool NetBuilder::TriangulateWhole(std::vector<double>& pointList, std::vector<int>& corner,
+                                  std::unordered_map<uint64_t, int>& barrier, int& nOut) {
+    const int nIn = static_cast<int>(pointList.size() / 2);
     std::vector<int> segList(2 * m_segs.size()), segMarks(m_segs.size());
     for (std::size_t i = 0; i < m_segs.size(); ++i) {
         segList[2 * i] = m_segs[i].a;
@@ -861,11 +897,10 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     if (added) run(full);
     TriangleCall& tb = *call;
     tb.in.pointlist = nullptr;
-    Stage("三角剖分完成");
 
     const triangulateio& out = tb.out;
-    const int nOut = out.pointlist ? out.numberofpoints : nIn, T = out.numberoftriangles;
-    if (T == 0) return Report(kProblemTooFew, 0, "三角网为空", {});
+    nOut = out.pointlist ? out.numberofpoints : nIn;
+    const int T = out.numberoftriangles;
     // Points Triangle added itself (none are expected: crossings are refused first).
     for (int i = nIn; i < nOut; ++i) {
         pointList.push_back(out.pointlist[2 * i]);
@@ -876,33 +911,245 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
         m_vkind.push_back(NodeKind::Fault);
         m_vOnRing.push_back(1);
     }
-    std::unordered_map<uint64_t, int> barrier;  // fault and ring edges -> marker
     for (int s = 0; s < out.numberofsegments; ++s) {
         const int mark = out.segmentmarkerlist[s];
         if (mark == kMarkFault || mark == kMarkRing) barrier.emplace(EdgeKey(out.segmentlist[2 * s], out.segmentlist[2 * s + 1]), mark);
     }
-    std::vector<int> corner(out.trianglelist, out.trianglelist + 3 * static_cast<std::size_t>(T));
-    tb.Release(tb.out.trianglelist);
-    tb.Release(tb.out.pointlist);
-    std::vector<int> across = AcrossEdges(corner, static_cast<std::size_t>(nOut));
+    corner.assign(out.trianglelist, out.trianglelist + 3 * static_cast<std::size_t>(T));
+    return true;
+}
+
+// Triangle's mesh of the whole region is about 190 bytes a node; in strips only one strip's
+// mesh is held at a time. Each strip is triangulated with a rim on either side, and each
+// triangle inside the region is taken from the strip that holds its centroid. Away from a
+// strip's rim its triangles are those of the whole region; IsConstrainedDelaunay then proves
+// that the pieces together are the whole region's network. A point Triangle adds, or pieces
+// that do not tile the region exactly, give up here; the region is then triangulated whole.
+bool NetBuilder::TriangulateInStrips(const std::vector<double>& pointList, std::vector<int>& corner) {
+    const std::size_t n = pointList.size() / 2;
+    const std::size_t strips = (n + MeshlineStripNodes() - 1) / std::max<std::size_t>(MeshlineStripNodes(), 1);
+    const double dx = m_step * m_inv;
+    if (strips < 2 || !(dx > 0)) return false;
+    // Strip edges at whole numbers near the quantiles of x, from a histogram.
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL;
+    for (std::size_t i = 0; i < n; ++i) {
+        x0 = std::min(x0, pointList[2 * i]);
+        x1 = std::max(x1, pointList[2 * i]);
+    }
+    constexpr std::size_t kBins = 1 << 16;
+    const double binWidth = (x1 - x0) / kBins;
+    if (!(binWidth > 0)) return false;
+    std::vector<std::size_t> histogram(kBins, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        ++histogram[std::min(kBins - 1, static_cast<std::size_t>((pointList[2 * i] - x0) / binWidth))];
+    std::vector<double> edge{-HUGE_VAL};
+    std::size_t seen = 0;
+    for (std::size_t b = 0, k = 1; b < kBins && k < strips; ++b) {
+        seen += histogram[b];
+        if (seen * strips < k * n) continue;
+        const double at = std::floor(x0 + static_cast<double>(b + 1) * binWidth);
+        if (at > edge.back() + 4 * dx) edge.push_back(at);
+        while (k < strips && seen * strips >= k * n) ++k;
+    }
+    edge.push_back(HUGE_VAL);
+    if (edge.size() < 3) return false;
+
+    // The region as its boundary segments enclose it (densified, split where faults meet it),
+    // chained from vertex to vertex: triangles inside it are kept, and they cover its area.
+    auto at = [&](int v) {
+        return IPt{static_cast<int64_t>(pointList[2 * static_cast<std::size_t>(v)]),
+                   static_cast<int64_t>(pointList[2 * static_cast<std::size_t>(v) + 1])};
+    };
+    std::unordered_map<int, int> nextOnRim;
+    for (const Seg& sg : m_segs)
+        if (sg.marker == kMarkBoundary && !nextOnRim.emplace(sg.a, sg.b).second) return false;
+    if (nextOnRim.empty()) return false;
+    std::vector<IPt> rim3;
+    __int128 area = 0;
+    for (int v = nextOnRim.begin()->first, steps = 0;; ++steps) {
+        const auto next = nextOnRim.find(v);
+        if (next == nextOnRim.end() || steps > static_cast<int>(nextOnRim.size())) return false;
+        const IPt a = at(v), b = at(next->second);
+        area += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
+        rim3.push_back({3 * a.x, 3 * a.y});
+        v = next->second;
+        if (v == nextOnRim.begin()->first) break;
+    }
+    if (rim3.size() != nextOnRim.size() || area <= 0) return false;
+    const StripPolygon region3(std::move(rim3));
+    // A hole ring's triangles are decided by the ring's vertices alone; they come from the
+    // first strip whose rim holds the whole ring (the hole test takes them out later).
+    std::vector<std::size_t> ringStrip;
+    for (const StripPolygon& ring : m_rings) {
+        const auto [left, right] = std::minmax_element(ring.Ring().begin(), ring.Ring().end(),
+                                                       [](const IPt& p, const IPt& q) { return p.x < q.x; });
+        std::size_t k = 0;
+        while (k + 1 < edge.size() && !(edge[k] - 7 * dx < left->x && right->x < edge[k + 1] + 7 * dx)) ++k;
+        if (k + 1 == edge.size()) return false;
+        ringStrip.push_back(k);
+    }
+    const double rim = 8 * dx;
+    std::vector<int> local(n, -1), members;
+    std::vector<double> points;
+    std::vector<int> segList;
+    for (std::size_t k = 0; k + 1 < edge.size(); ++k) {
+        const double c0 = edge[k], c1 = edge[k + 1], lo = c0 - rim, hi = c1 + rim;
+        auto take = [&](int v) {
+            if (local[v] >= 0) return;
+            local[v] = static_cast<int>(members.size());
+            members.push_back(v);
+            points.push_back(pointList[2 * static_cast<std::size_t>(v)]);
+            points.push_back(pointList[2 * static_cast<std::size_t>(v) + 1]);
+        };
+        for (std::size_t v = 0; v < n; ++v)
+            if (pointList[2 * v] >= lo && pointList[2 * v] < hi) take(static_cast<int>(v));
+        for (const Seg& sg : m_segs) {
+            const double xa = pointList[2 * static_cast<std::size_t>(sg.a)], xb = pointList[2 * static_cast<std::size_t>(sg.b)];
+            if (std::max(xa, xb) < lo || std::min(xa, xb) >= hi) continue;
+            take(sg.a);
+            take(sg.b);
+            segList.push_back(local[sg.a]);
+            segList.push_back(local[sg.b]);
+        }
+        const int m = static_cast<int>(members.size());
+        bool ok = m >= 3;
+        if (ok) {
+            TriangleCall call;
+            call.in.numberofpoints = m;
+            call.in.pointlist = points.data();
+            call.in.numberofsegments = static_cast<int>(segList.size() / 2);
+            call.in.segmentlist = segList.data();
+            // The strip's whole hull ('c'): the triangles outside the region are told by their centroids.
+            char switches[] = "pczQNP";
+            call.Triangulate(switches);
+            const int* tri = call.out.trianglelist;
+            for (int t = 0; t < call.out.numberoftriangles && ok; ++t) {
+                const int a = tri[3 * t], b = tri[3 * t + 1], c = tri[3 * t + 2];
+                if (a >= m || b >= m || c >= m) {
+                    ok = false;
+                    break;
+                }
+                const double ax = points[2 * a], ay = points[2 * a + 1], bx = points[2 * b] - ax, by = points[2 * b + 1] - ay,
+                             cx = points[2 * c] - ax, cy = points[2 * c + 1] - ay;
+                const double sx = 3 * ax + bx + cx, sy = 3 * ay + by + cy;
+                if (region3.Locate(IPt{static_cast<int64_t>(std::llround(sx)), static_cast<int64_t>(std::llround(sy))}) !=
+                    StripPolygon::kInside)
+                    continue;
+                const int hole = HoleOf(members[a], members[b], members[c],
+                                        IPt{static_cast<int64_t>(std::llround(sx)), static_cast<int64_t>(std::llround(sy))});
+                if (hole >= 0 ? ringStrip[hole] == k : sx >= 3 * c0 && sx < 3 * c1)
+                    for (int v : {a, b, c}) corner.push_back(members[v]);
+            }
+        }
+        for (int v : members) local[v] = -1;
+        members.clear();
+        points.clear();
+        segList.clear();
+        if (!ok) {
+            std::vector<int>().swap(corner);
+            return false;
+        }
+    }
+    // The pieces must tile the region: their areas add up to its area, exactly.
+    __int128 pieces = 0;
+    for (std::size_t t = 0; t < corner.size(); t += 3) {
+        const IPt a = at(corner[t]), b = at(corner[t + 1]), c = at(corner[t + 2]);
+        pieces += static_cast<__int128>(b.x - a.x) * (c.y - a.y) - static_cast<__int128>(b.y - a.y) * (c.x - a.x);
+    }
+    if (pieces != area) {
+        std::vector<int>().swap(corner);
+        return false;
+    }
+    return true;
+}
+
+// Whether triangles (counter-clockwise corners, `across` from AcrossEdges) are the region's
+// constrained Delaunay network: every triangle turns counter-clockwise, every point is a
+// corner, the edges without a triangle across are exactly the boundary's, and every other edge
+// that is not a constraint is locally Delaunay (the far corner of the triangle across lies
+// outside the circle through the three corners; on it, either diagonal is the network). A
+// triangulation of a region whose unconstrained edges are all locally Delaunay is its
+// constrained Delaunay triangulation.
+bool NetBuilder::IsConstrainedDelaunay(const std::vector<double>& pointList, const std::vector<int>& corner,
+                                       const std::vector<int>& across) const {
+    const std::size_t n = pointList.size() / 2, T = corner.size() / 3;
+    auto x = [&](int v) { return static_cast<int64_t>(pointList[2 * static_cast<std::size_t>(v)]); };
+    auto y = [&](int v) { return static_cast<int64_t>(pointList[2 * static_cast<std::size_t>(v) + 1]); };
+    std::unordered_set<uint64_t> constraint, rim;
+    for (const Seg& sg : m_segs) {
+        constraint.insert(EdgeKey(sg.a, sg.b));
+        if (sg.marker == kMarkBoundary) rim.insert(EdgeKey(sg.a, sg.b));
+    }
+    std::vector<char> used(n, 0);
+    std::size_t rimEdges = 0;
+    for (std::size_t t = 0; t < T; ++t) {
+        const int* c = &corner[3 * t];
+        const __int128 area2 = static_cast<__int128>(x(c[1]) - x(c[0])) * (y(c[2]) - y(c[0])) -
+                               static_cast<__int128>(y(c[1]) - y(c[0])) * (x(c[2]) - x(c[0]));
+        if (area2 <= 0) return false;
+        for (int i = 0; i < 3; ++i) {
+            used[c[i]] = 1;
+            const int a = c[i], b = c[(i + 1) % 3], u = across[3 * t + i];
+            if (u < 0) {
+                if (!rim.count(EdgeKey(a, b))) return false;
+                ++rimEdges;
+                continue;
+            }
+            // Constraints join constraint vertices only, which come first.
+            if (static_cast<std::size_t>(u) < t || (a < m_constraintCount && b < m_constraintCount && constraint.count(EdgeKey(a, b))))
+                continue;
+            int far = -1;
+            for (int j = 0; j < 3; ++j)
+                if (corner[3 * u + j] != a && corner[3 * u + j] != b) far = corner[3 * u + j];
+            if (far < 0 || InCircle(x(c[0]), y(c[0]), x(c[1]), y(c[1]), x(c[2]), y(c[2]), x(far), y(far)) > 0) return false;
+        }
+    }
+    return rimEdges == rim.size() && std::all_of(used.begin(), used.end(), [](char u) { return u != 0; });
+}
+
+bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
+    const int nIn = static_cast<int>(m_v.size());
+    if (nIn < 3) return Report(kProblemTooFew, 0, "不同的点少于三个", {});
+    std::vector<double> pointList(2 * static_cast<std::size_t>(nIn));
+    for (int i = 0; i < nIn; ++i) {
+        pointList[2 * i] = static_cast<double>(m_v[i].x);
+        pointList[2 * i + 1] = static_cast<double>(m_v[i].y);
+    }
+    // The lattice coordinates are whole numbers well inside a double's exact range: from here
+    // on the point list holds them, once.
+    std::vector<IPt>().swap(m_v);
+    std::vector<int> corner, across;
+    std::unordered_map<uint64_t, int> barrier;  // fault and ring edges -> marker
+    int nOut = nIn;
+    bool inStrips = m_data.empty() && static_cast<std::size_t>(nIn) > MeshlineStripNodes() &&
+                    TriangulateInStrips(pointList, corner);
+    if (inStrips) {
+        bool repeated = false;
+        across = AcrossEdges(corner, static_cast<std::size_t>(nIn), &repeated);
+        if (repeated || !IsConstrainedDelaunay(pointList, corner, across)) {
+            inStrips = false;
+            std::vector<int>().swap(corner);
+            std::vector<int>().swap(across);
+        } else {
+            for (const Seg& sg : m_segs)
+                if (sg.marker == kMarkFault || sg.marker == kMarkRing) barrier.emplace(EdgeKey(sg.a, sg.b), sg.marker);
+        }
+    }
+    if (!inStrips && !TriangulateWhole(pointList, corner, barrier, nOut)) return false;
+    Stage("三角剖分完成");
+    const int T = static_cast<int>(corner.size() / 3);
+    if (T == 0) return Report(kProblemTooFew, 0, "三角网为空", {});
+    if (!inStrips) across = AcrossEdges(corner, static_cast<std::size_t>(nOut));
     std::vector<char> alive(T, 1);
-    // Holes: only a triangle whose corners all lie on constraints can sit inside a ring.
     if (!m_rings3.empty()) {
-        auto onConstraint = [&](int v) { return v < m_constraintCount || m_vOnRing[v]; };
         auto at = [&](int v) {
             return IPt{static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v)])),
                        static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v) + 1]))};
         };
         for (int t = 0; t < T; ++t) {
             const int a = corner[3 * t], b = corner[3 * t + 1], c = corner[3 * t + 2];
-            if (!onConstraint(a) || !onConstraint(b) || !onConstraint(c)) continue;
             const IPt pa = at(a), pb = at(b), pc = at(c);
-            const IPt s{pa.x + pb.x + pc.x, pa.y + pb.y + pc.y};
-            for (const StripPolygon& ring : m_rings3)
-                if (ring.Locate(s) == StripPolygon::kInside) {
-                    alive[t] = 0;
-                    break;
-                }
+            if (HoleOf(a, b, c, IPt{pa.x + pb.x + pc.x, pa.y + pb.y + pc.y}) >= 0) alive[t] = 0;
         }
         for (int t = 0; t < T; ++t)
             for (int i = 0; i < 3; ++i)
@@ -1005,17 +1252,26 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     for (std::size_t v = 0; v < newIndex.size(); ++v)
         if (newIndex[v] >= 0)
             nodes[newIndex[v]] = {m_vx[v], m_vy[v], m_vz[v], static_cast<double>(static_cast<int>(m_vkind[v]))};
-    std::vector<int> newTri(T, -1);
-    int tc = 0;
-    for (int t = 0; t < T; ++t)
-        if (alive[t]) newTri[t] = tc++;
+    // The vertex arrays have served: freed before the triangle records are laid, the largest.
+    for (auto* list : {&m_vx, &m_vy, &m_vz}) std::vector<double>().swap(*list);
+    std::vector<NodeKind>().swap(m_vkind);
+    std::vector<char>().swap(m_vOnRing);
+    for (auto* list : {&slot, &fanStart, &fan, &parent}) std::vector<int>().swap(*list);
+    // Triangles are renumbered only where holes took some out.
+    const bool allAlive = std::all_of(alive.begin(), alive.end(), [](char a) { return a != 0; });
+    std::vector<int> newTri(allAlive ? 0 : T, -1);
+    int tc = allAlive ? T : 0;
+    if (!allAlive)
+        for (int t = 0; t < T; ++t)
+            if (alive[t]) newTri[t] = tc++;
+    auto renumbered = [&](int t) { return allAlive ? t : newTri[t]; };
     triangles.assign(static_cast<std::size_t>(tc));
     for (int t = 0; t < T; ++t) {
         if (!alive[t]) continue;
-        const auto rec = triangles[static_cast<std::size_t>(newTri[t])];
+        const auto rec = triangles[static_cast<std::size_t>(renumbered(t))];
         for (int i = 0; i < 3; ++i) {
             rec[3 * i] = static_cast<std::int32_t>(newIndex[corner[3 * t + i]]);
-            rec[3 * i + 1] = across[3 * t + i] >= 0 ? static_cast<std::int32_t>(newTri[across[3 * t + i]]) : -1;
+            rec[3 * i + 1] = across[3 * t + i] >= 0 ? static_cast<std::int32_t>(renumbered(across[3 * t + i])) : -1;
             rec[3 * i + 2] = static_cast<std::int32_t>(faultEdge[3 * t + i]        ? EdgeKind::Fault
                                                : across[3 * t + i] < 0 ? EdgeKind::Boundary
                                                                        : EdgeKind::Interior);

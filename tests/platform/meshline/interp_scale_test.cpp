@@ -190,3 +190,32 @@ TEST(InterpScale, KrigingOfOneNeighbourhoodIsTheSameInAnyOrder) {
 }
 
 }  // namespace
+
+// The one-pass location of many points gives the locator's answers: points inside, on edges
+// and corners (where ties go to the first triangle), and beyond the region.
+TEST(InterpScale, LocatingManyPointsAtOnceAgreesWithTheLocator) {
+    const Network net = Build(40, 2.5, {{{10, 5, 0}, {30, 35, 0}}});
+    std::vector<HardDatum> points = RandomData(300, 40, 11);
+    for (std::size_t v = 0; v < net.nodes.size(); v += 7) points.push_back({net.nodes[v][0], net.nodes[v][1], 0});
+    for (std::size_t t = 0; t < net.triangles.size(); t += 5) {
+        const auto a = net.nodes[net.triangles[t][0]], b = net.nodes[net.triangles[t][3]];
+        points.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0});
+    }
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{-1, 20}, {41, 41}, {20, -1e-12}, {-500, -500}})
+        points.push_back({x, y, 0});
+    const meshline::TriangleLocator locator(net.nodes, net.triangles);
+    const std::vector<meshline::PointLocation> at = meshline::LocatePoints(net.nodes, net.triangles, points);
+    ASSERT_EQ(at.size(), points.size());
+    int outside = 0;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        double w[3];
+        const long t = locator.Locate(points[p].x, points[p].y, w);
+        ASSERT_EQ(at[p].triangle, t) << "point " << p;
+        if (t < 0) {
+            ++outside;
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(at[p].w[i], w[i]) << "point " << p;
+    }
+    EXPECT_GE(outside, 3);
+}

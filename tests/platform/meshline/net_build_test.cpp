@@ -376,3 +376,76 @@ TEST(NetBuild, ReportsTheProgressStages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A network as a multiset of triangles by their corners' positions, kinds and edge kinds,
+// each triangle starting at its least corner: the same for any numbering.
+std::multiset<std::vector<double>> Shape(const Net& net) {
+    std::multiset<std::vector<double>> shape;
+    for (const auto t : net.triangles) {
+        int first = 0;
+        for (int i = 1; i < 3; ++i) {
+            const auto p = net.nodes[t[3 * i]], q = net.nodes[t[3 * first]];
+            if (std::make_pair(p[0], p[1]) < std::make_pair(q[0], q[1])) first = i;
+        }
+        std::vector<double> key;
+        for (int j = 0; j < 3; ++j) {
+            const int i = (first + j) % 3;
+            const auto p = net.nodes[t[3 * i]];
+            key.insert(key.end(), {p[0], p[1], p[3], static_cast<double>(t[3 * i + 2]), t[3 * i + 1] < 0 ? 0.0 : 1.0});
+        }
+        shape.insert(key);
+    }
+    return shape;
+}
+
+struct StripNodes {
+    explicit StripNodes(std::size_t n) : saved(MeshlineStripNodes()) { MeshlineStripNodes() = n; }
+    ~StripNodes() { MeshlineStripNodes() = saved; }
+    std::size_t saved;
+};
+
+}  // namespace
+
+// A big lattice is triangulated in strips, one at a time: the network is the one made whole,
+// triangle for triangle, near faults, rings, reverse-fault walls and a concave rim too. A ring
+// wider than a strip's rim cannot be done in strips, and is made whole.
+TEST(NetBuild, StripsMakeTheSameNetworkAsOneCall) {
+    const MlLine notched{{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {60, 100, 0}, {50, 30, 0}, {40, 100, 0}, {0, 100, 0}};
+    const MlLine smallRing{{20, 20}, {24, 20}, {24, 24}, {20, 24}, {20, 20}};
+    const MlLine bigRing{{30, 55}, {80, 55}, {80, 90}, {30, 90}, {30, 55}};
+    const struct {
+        const char* name;
+        std::vector<MlLine> faults;
+        std::vector<MlLinePair> pairs;
+        MlLine boundary;
+        bool inStrips;
+    } cases[] = {
+        {"plain", {}, {}, Square(0, 0, 100), true},
+        {"concave_rim", {}, {}, notched, true},
+        {"faults_across_strips", {{{5, 10}, {95, 80}}, {{10, 90}, {70, 70}, {90, 95}}}, {}, Square(0, 0, 100), true},
+        {"small_ring_and_fault", {smallRing, {{60, 5}, {60, 50}}}, {}, Square(0, 0, 100), true},
+        {"reverse_fault_walls", {}, {{{{10, 50}, {90, 50}}, {{10, 52}, {90, 52}}}}, Square(0, 0, 100), true},
+        {"ring_wider_than_a_rim", {bigRing}, {}, Square(0, 0, 100), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Net whole = Build(c.faults, c.pairs, c.boundary, {}, 0.5);
+        ASSERT_TRUE(whole.ok);
+        ASSERT_GT(whole.nodes.size(), 20000u);
+        Net strips;
+        {
+            const StripNodes small(2500);
+            strips = Build(c.faults, c.pairs, c.boundary, {}, 0.5);
+        }
+        ASSERT_TRUE(strips.ok);
+        EXPECT_EQ("", CheckNetwork(strips.nodes, strips.lists, strips.triangles, Barriers(c.faults, c.pairs)));
+        ASSERT_EQ(strips.nodes.size(), whole.nodes.size());
+        ASSERT_EQ(strips.triangles.size(), whole.triangles.size());
+        EXPECT_TRUE(Shape(strips) == Shape(whole));
+        // Made in strips, the triangles come in another order.
+        const bool sameOrder = std::equal(strips.triangles.begin(), strips.triangles.end(), whole.triangles.begin());
+        EXPECT_EQ(!sameOrder, c.inStrips);
+    }
+}
