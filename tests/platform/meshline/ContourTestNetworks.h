@@ -49,15 +49,20 @@ struct Run {
     Output out;
 };
 
-inline Run Contour(const Network& net, const std::vector<double>& levels, double step = 0.0) {
+// The contours of the network's nodes over triangle records as given.
+inline Run ContourRecords(const Network& net, const MlTriangles& triangles, const std::vector<double>& levels,
+                          double step = 0.0) {
     Run run;
     std::vector<MlPoint> points;
     const MlIndexLists lists(1);
-    run.result = OvGenerateAndFillContour(NodeRecords(net), lists, TriangleRecords(net.corners), levels, step,
-                                          points, run.out.lines, run.out.lineValues, run.out.rings,
-                                          run.out.ringValues);
+    run.result = OvGenerateAndFillContour(NodeRecords(net), lists, triangles, levels, step, points, run.out.lines,
+                                          run.out.lineValues, run.out.rings, run.out.ringValues);
     run.out.points = std::move(points);
     return run;
+}
+
+inline Run Contour(const Network& net, const std::vector<double>& levels, double step = 0.0) {
+    return ContourRecords(net, TriangleRecords(net.corners), levels, step);
 }
 
 // A lattice of nx by ny squares of side h from (x0, y0), each cut into two

@@ -90,14 +90,10 @@ TEST_F(ContourInput, CornerOnlyRecordsPairSidesByNodes) {
     MlTriangles tris;
     for (size_t t = 0; t < net.corners.size(); t += 3)
         tris.push_back({net.corners[t], 0, 0, net.corners[t + 1], 0, 0, net.corners[t + 2]});
-    contour_test::Output out;
-    std::vector<MlPoint> points;
-    ASSERT_EQ(OvGenerateAndFillContour(NodeRecords(net), {}, tris, {1.5, 3.5}, 0, points, out.lines,
-                                       out.lineValues, out.rings, out.ringValues),
-              1);
-    out.points = points;
-    EXPECT_EQ(out.lines.size(), 2u);
-    EXPECT_EQ(contour_checks::CheckAll(net, {1.5, 3.5}, out), "");
+    const auto run = contour_test::ContourRecords(net, tris, {1.5, 3.5});
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(run.out.lines.size(), 2u);
+    EXPECT_EQ(contour_checks::CheckAll(net, {1.5, 3.5}, run.out), "");
 }
 
 // Clockwise corners are turned round, so the lines keep higher values on their left.
@@ -136,12 +132,9 @@ TEST_F(ContourInput, ClockwiseRecordsKeepTheirNeighbours) {
                 tris[t][3 * i + 2] = rec[3 * edge[i] + 2];
             }
         }
-        contour_test::Output out;
-        std::vector<MlPoint> points;
-        ASSERT_EQ(OvGenerateAndFillContour(NodeRecords(net), {}, tris, {1.5, 2.5}, 0, points, out.lines,
-                                           out.lineValues, out.rings, out.ringValues),
-                  1);
-        out.points = points;
+        const auto run = contour_test::ContourRecords(net, tris, {1.5, 2.5});
+        ASSERT_EQ(run.result, 1);
+        const contour_test::Output& out = run.out;
         EXPECT_EQ(contour_checks::CheckStructure(out), "");
         ASSERT_EQ(out.lines.size(), 4u);  // each level: one line below the fault, one above
         for (const auto& line : out.lines) {
@@ -161,13 +154,9 @@ TEST_F(ContourInput, InconsistentNeighboursArePairedByNodes) {
     const Network net = Lattice(3, 3, 1.0, [](double x, double y) { return x * y; });
     MlTriangles tris = TriangleRecords(net.corners);
     tris[0][1] = 5;  // triangle 5 does not touch triangle 0
-    contour_test::Output out;
-    std::vector<MlPoint> points;
-    ASSERT_EQ(OvGenerateAndFillContour(NodeRecords(net), {}, tris, {1.5, 4.5}, 0, points, out.lines,
-                                       out.lineValues, out.rings, out.ringValues),
-              1);
-    out.points = points;
-    EXPECT_EQ(contour_checks::CheckAll(net, {1.5, 4.5}, out), "");
+    const auto run = contour_test::ContourRecords(net, tris, {1.5, 4.5});
+    ASSERT_EQ(run.result, 1);
+    EXPECT_EQ(contour_checks::CheckAll(net, {1.5, 4.5}, run.out), "");
 }
 
 // Flat triangles and a triangle with a repeated corner neither crash nor hang.
