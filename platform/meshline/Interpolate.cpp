@@ -239,7 +239,7 @@ void PointGrid::Within(double x, double y, double r2, std::vector<std::pair<doub
 }
 
 NetGraph NetGraph::FromTriangles(const MlNodes& nodes, const MlTriangles& triangles,
-                                 const std::vector<int>* group, int groups) {
+                                 const std::vector<int>* group, int groups, const std::vector<int>* only) {
     const int n = group ? groups : static_cast<int>(nodes.size());
     auto id = [&](long v) { return group ? (*group)[v] : static_cast<int>(v); };
     const long T = static_cast<long>(triangles.size());
@@ -271,8 +271,8 @@ NetGraph NetGraph::FromTriangles(const MlNodes& nodes, const MlTriangles& triang
             const auto r = triangles[static_cast<std::size_t>(t)];
             const int a = id(r[3 * i]), b = id(r[3 * ((i + 1) % 3)]);
             if (a == b || !emits(t, i)) continue;
-            ++at[a + 1];
-            ++at[b + 1];
+            if (!only || (*only)[a] >= 0) ++at[a + 1];
+            if (!only || (*only)[b] >= 0) ++at[b + 1];
         }
     for (int v = 0; v < n; ++v) at[v + 1] += at[v];
     g.adj.resize(static_cast<std::size_t>(at[n]));
@@ -281,8 +281,8 @@ NetGraph NetGraph::FromTriangles(const MlNodes& nodes, const MlTriangles& triang
             const auto r = triangles[static_cast<std::size_t>(t)];
             const int a = id(r[3 * i]), b = id(r[3 * ((i + 1) % 3)]);
             if (a == b || !emits(t, i)) continue;
-            g.adj[at[a]++] = b;
-            g.adj[at[b]++] = a;
+            if (!only || (*only)[a] >= 0) g.adj[at[a]++] = b;
+            if (!only || (*only)[b] >= 0) g.adj[at[b]++] = a;
         }
     // Now at[v] is where v's list ends; it becomes where the compacted list starts.
     int begin = 0, write = 0;
@@ -1202,7 +1202,9 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
                     const std::vector<HardDatum>& m_data, int k, const NeighbourSink& sink) {
     double m_splitMargin = 0;  // twice the longest link along a fault
     const int n = static_cast<int>(m_nodes.size());
-    const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles);
+    // The links are listed only where the searches along them go (the bands near the faults,
+    // and the whole network for the few nodes searched alone), each when it is needed: most
+    // nodes are answered in a straight line.
     const CornerData corners = AttachData(m_nodes, m_triangles, m_data);
 
     // Nodes by the cells of a coarse grid (about 32 a cell): the fault nodes are found within
@@ -1245,10 +1247,11 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
         }
         double longest = 0;
         for (int v = 0; v < n; ++v)
-            if (split[v]) {
-                splits.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
-                for (int e = g.first[v]; e < g.first[v + 1]; ++e)
-                    if (split[g.adj[e]]) longest = std::max(longest, LinkLength(m_nodes, m_nodes[v][0], m_nodes[v][1], g.adj[e]));
+            if (split[v]) splits.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
+        for (const auto t : m_triangles)
+            for (int i = 0; i < 3; ++i) {
+                const int a = t[3 * i], b = t[3 * ((i + 1) % 3)];
+                if (a != b && split[a] && split[b]) longest = std::max(longest, LinkLength(m_nodes, m_nodes[a][0], m_nodes[a][1], b));
             }
         m_splitMargin = 2 * longest;
     }
@@ -1416,6 +1419,7 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
             slot[v] = marked[static_cast<std::size_t>(j) * nx + i] ? banded++ : -1;
         }
         std::vector<char>().swap(marked);
+        const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles, nullptr, 0, &slot);  // the band's nodes' links
         std::vector<int> part(n, -1);  // until each pending node is filed under its part
         auto inBand = [&](int v) { return slot[v] >= 0; };
         // The band's connected parts share no path, so each is searched alone, on the node threads.
@@ -1449,13 +1453,14 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
         // a node just outside it, so a k-th distance below the straight distance to the nearest
         // such node (at least the node's radius) cannot be bettered.
         std::vector<HardDatum> rim;
-        for (int v = 0; v < n; ++v) {
-            if (inBand(v)) continue;
-            for (int e = g.first[v]; e < g.first[v + 1]; ++e)
-                if (inBand(g.adj[e])) {
-                    rim.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
-                    break;
-                }
+        {
+            std::vector<char> onRim(n, 0);
+            for (int v = 0; v < n; ++v)
+                if (inBand(v))
+                    for (int e = g.first[v]; e < g.first[v + 1]; ++e)
+                        if (!inBand(g.adj[e])) onRim[g.adj[e]] = 1;
+            for (int v = 0; v < n; ++v)
+                if (onRim[v]) rim.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
         }
         const PointGrid outside(rim);
         // The pending nodes of each part, which are answered as soon as their part is searched:
@@ -1538,6 +1543,8 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
         std::vector<int> datum;
         unsigned search = 0;
     };
+    if (alone.empty()) return true;
+    const NetGraph g = NetGraph::FromTriangles(m_nodes, m_triangles);
     std::vector<Scratch> scratch(LoopThreads((alone.size() + kNodeBlock - 1) / kNodeBlock));
     return ForNodeBlocksOfWorkers(alone.size(), [&](std::size_t begin, std::size_t end, std::size_t worker) {
         Scratch& s = scratch[worker];

@@ -49,8 +49,10 @@ private:
 struct NetGraph {
     std::vector<int> first;      // per node, first entry in adj
     std::vector<int> adj;        // neighbour nodes, in increasing order
+    // With `only`, lists only the nodes v with (*only)[v] >= 0 (every other list is empty).
     static NetGraph FromTriangles(const MlNodes& nodes, const MlTriangles& triangles,
-                                  const std::vector<int>* group = nullptr, int groups = 0);
+                                  const std::vector<int>* group = nullptr, int groups = 0,
+                                  const std::vector<int>* only = nullptr);
 };
 
 // Finds the triangle holding a point, over a bucket grid of triangle boxes.
