@@ -819,6 +819,21 @@ void NetBuilder::SpatialOrder() {
 // double, where a hair's difference is taken as on the circle.
 int InCircle(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int64_t dy) {
     const int64_t d[6] = {ax - dx, ay - dy, bx - dx, by - dy, cx - dx, cy - dy};
+    {
+        // In doubles first, with the rounding's bound on the determinant: nearly every answer is
+        // clear there. The differences are whole numbers well within a double's exact range.
+        double f[6];
+        for (int i = 0; i < 6; ++i) f[i] = static_cast<double>(d[i]);
+        const double la = f[0] * f[0] + f[1] * f[1], lb = f[2] * f[2] + f[3] * f[3], lc = f[4] * f[4] + f[5] * f[5];
+        const double ca = f[2] * f[5] - f[4] * f[3], cb = f[4] * f[1] - f[0] * f[5], cc = f[0] * f[3] - f[2] * f[1];
+        const double det = la * ca + lb * cb + lc * cc;
+        const double permanent = la * (std::fabs(f[2] * f[5]) + std::fabs(f[4] * f[3])) +
+                                 lb * (std::fabs(f[4] * f[1]) + std::fabs(f[0] * f[5])) +
+                                 lc * (std::fabs(f[0] * f[3]) + std::fabs(f[2] * f[1]));
+        const double bound = 1.2e-15 * permanent;
+        if (det > bound) return 1;
+        if (det < -bound) return -1;
+    }
     constexpr int64_t kExact = int64_t{1} << 30;
     if (std::all_of(d, d + 6, [](int64_t v) { return v > -kExact && v < kExact; })) {
         auto lift = [](int64_t u, int64_t v) { return static_cast<__int128>(u) * u + static_cast<__int128>(v) * v; };
@@ -853,14 +868,16 @@ std::vector<int> AcrossEdges(const std::vector<int>& corner, std::size_t vertice
     if (repeated) *repeated = false;
     for (std::size_t e = 0; e < slots; ++e) {
         const int a = corner[e], b = corner[next(e)];
-        // A directed edge met twice: the triangles overlap.
-        if (repeated)
-            for (int k = first[a]; k < first[a + 1] && !*repeated; ++k)
-                *repeated = static_cast<std::size_t>(fan[k]) != e && corner[next(static_cast<std::size_t>(fan[k]))] == b;
         for (int k = first[b]; k < first[b + 1]; ++k)
             if (corner[next(static_cast<std::size_t>(fan[k]))] == a) {
-                across[e] = fan[k] / 3;
-                break;
+                // Asked, the whole fan: the edge the other way met twice means triangles overlap.
+                if (across[e] < 0) {
+                    across[e] = fan[k] / 3;
+                    if (!repeated) break;
+                } else {
+                    *repeated = true;
+                    break;
+                }
             }
     }
     return across;
@@ -1032,8 +1049,11 @@ bool NetBuilder::TriangulateInStrips(const std::vector<double>& pointList, std::
                 const double ax = points[2 * a], ay = points[2 * a + 1], bx = points[2 * b] - ax, by = points[2 * b + 1] - ay,
                              cx = points[2 * c] - ax, cy = points[2 * c + 1] - ay;
                 const double sx = 3 * ax + bx + cx, sy = 3 * ay + by + cy;
-                if (region3.Locate(IPt{static_cast<int64_t>(std::llround(sx)), static_cast<int64_t>(std::llround(sy))}) !=
-                    StripPolygon::kInside)
+                // Laid nodes lie inside the region, and no triangle crosses its boundary: only a
+                // triangle with a constraint corner can lie outside.
+                const bool laid = members[a] >= m_constraintCount && members[b] >= m_constraintCount && members[c] >= m_constraintCount;
+                if (!laid && region3.Locate(IPt{static_cast<int64_t>(std::llround(sx)), static_cast<int64_t>(std::llround(sy))}) !=
+                                 StripPolygon::kInside)
                     continue;
                 const int hole = HoleOf(members[a], members[b], members[c],
                                         IPt{static_cast<int64_t>(std::llround(sx)), static_cast<int64_t>(std::llround(sy))});
