@@ -90,7 +90,7 @@ json ObjectJson(const CQWObject& o, const LineIndex& lines) {
         if (!pl->GetSeriesIndexes().empty()) {
             json refs = json::array();
             for (const POINTINDEX& i : pl->GetSeriesIndexes()) refs.push_back({i.series.id1, i.series.id2, i.series.id3, i.index});
-            j["seriesPoints"] = refs;
+            j["seriesPoints"] = std::move(refs);
         }
     }
     if (auto* c = dynamic_cast<const CQWObjectContour*>(&o)) {
@@ -101,7 +101,7 @@ json ObjectJson(const CQWObject& o, const LineIndex& lines) {
         j["startDistance"] = c->GetStartDistance();
         json labels = json::array();
         for (const QWCONTOURLABEL& l : c->GetLabels()) labels.push_back({l.point.x, l.point.y, l.position, l.angle});
-        j["labels"] = labels;
+        j["labels"] = std::move(labels);
     }
     if (auto* r = dynamic_cast<const CQWObjectRect*>(&o)) {
         j["center"] = {r->GetCenter().x, r->GetCenter().y};
@@ -123,7 +123,9 @@ json ObjectJson(const CQWObject& o, const LineIndex& lines) {
                 if (!l) continue;  // its line was deleted: the piece has left the ring
                 double head, end;
                 if (!boundary->IsLinePiece(k, head, end)) {
-                    parts.push_back({{"line", ObjectJson(*l, lines)}});
+                    json part;
+                    part["line"] = ObjectJson(*l, lines);
+                    parts.push_back(std::move(part));
                     continue;
                 }
                 auto it = lines.find(l);
@@ -138,12 +140,14 @@ json ObjectJson(const CQWObject& o, const LineIndex& lines) {
                     CQWObjectPolyline copy;
                     copy.SetSmooth(0);
                     copy.SetPoint(piece.data(), static_cast<int>(piece.size()));
-                    parts.push_back({{"line", ObjectJson(copy, lines)}});
+                    json part;
+                    part["line"] = ObjectJson(copy, lines);
+                    parts.push_back(std::move(part));
                 }
             }
-            boundaries.push_back(parts);
+            boundaries.push_back(std::move(parts));
         }
-        j["boundaries"] = boundaries;
+        j["boundaries"] = std::move(boundaries);
     }
     if (auto* m = dynamic_cast<const CQWObjectColorMark*>(&o)) {
         j["center"] = {m->GetCenter().x, m->GetCenter().y};
@@ -153,12 +157,14 @@ json ObjectJson(const CQWObject& o, const LineIndex& lines) {
         j["decimals"] = m->GetDecimal();
         json items = json::array();
         for (const QWCOLORITEM& it : m->GetPalette().Items()) items.push_back({it.text, it.value, it.number, it.color});
-        j["palette"] = {{"type", m->GetPalette().GetType()}, {"items", items}};
+        json palette = {{"type", m->GetPalette().GetType()}};
+        palette["items"] = std::move(items);
+        j["palette"] = std::move(palette);
     }
     if (auto* b = dynamic_cast<const CQWObjectBlock*>(&o)) {
         json members = json::array();
         for (int k = 0; k < b->GetObjectCount(); ++k) members.push_back(ObjectJson(*b->GetObjectG(k), lines));
-        j["members"] = members;
+        j["members"] = std::move(members);
     }
     if (auto* p = dynamic_cast<const CQWObjectPoint*>(&o)) {
         j["position"] = {p->GetPosition().x, p->GetPosition().y};
@@ -190,10 +196,12 @@ json MapJson(const CQWMap& map) {
     for (const CQWPointSeries* s : map.GetSeriesManager()->GetAllSeries()) {
         const POINTSERIESID& id = s->GetID();
         if (!used.count(id)) continue;
-        series.push_back({{"id", {id.id1, id.id2, id.id3}}, {"attribute", s->GetAttribute()}, {"shared", s->m_bShared},
-                          {"points", PointsJson(s->Points())}});
+        // Built in place, not from a braced list, which would copy the points.
+        json entry = {{"id", {id.id1, id.id2, id.id3}}, {"attribute", s->GetAttribute()}, {"shared", s->m_bShared}};
+        entry["points"] = PointsJson(s->Points());
+        series.push_back(std::move(entry));
     }
-    j["series"] = series;
+    j["series"] = std::move(series);
 
     LineIndex lines;
     for (int l = 0; l < map.GetLayerCount(); ++l) {
@@ -210,8 +218,8 @@ json MapJson(const CQWMap& map) {
                       {"layerType", layer->GetLayerType()},
                       {"smooth", layer->GetSmooth()},
                       {"visible", layer->GetVisible()},
-                      {"flag", layer->GetFlag()},
-                      {"objects", objects}};
+                      {"flag", layer->GetFlag()}};
+        entry["objects"] = std::move(objects);
         // The selection, as object indexes; written only when there is one, so documents
         // without a selection read as before.
         if (!layer->GetSelectedObjects().empty()) {
@@ -221,7 +229,7 @@ json MapJson(const CQWMap& map) {
         }
         layers.push_back(std::move(entry));
     }
-    j["layers"] = layers;
+    j["layers"] = std::move(layers);
     return j;
 }
 
@@ -692,7 +700,7 @@ std::string CQWMapFileJson::Save(const CQWMapFile& doc) {
     j["properties"] = PropertiesJson(doc.m_properties);
     json maps = json::array();
     for (const auto& m : doc.m_maps) maps.push_back(MapJson(*m));
-    j["maps"] = maps;
+    j["maps"] = std::move(maps);
     CheckFinite(j);
     try {
         std::string out;

@@ -129,10 +129,15 @@ private:
 
     // Rows come grouped by well, connections by pair: the last two wells found are kept.
     int WellIndex(const std::string& table, std::string_view well) {
-        for (const auto& [name, index] : m_recentWells)
-            if (index >= 0 && name == well) return index;
+        for (int r = 0; r < 2; ++r)
+            if (m_recentWells[r].second >= 0 && m_recentWells[r].first == well) {
+                m_recentNext = static_cast<std::size_t>(r ^ 1);
+                return m_recentWells[r].second;
+            }
         int i = m_out.wells.FindData(well);
         if (i < 0) Fail(table, "well \"" + std::string(well) + "\" is not in \"" + WELL_TABLE + "\"");
+        // The slot not used last is replaced: a connection row's first well, met row after row,
+        // stays while its partners change.
         m_recentWells[m_recentNext] = {std::string(well), i};
         m_recentNext ^= 1;
         return i;
