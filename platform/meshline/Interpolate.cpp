@@ -1132,9 +1132,8 @@ BandPart LinkBandPart(const MlNodes& nodes, const NetGraph& g, const std::vector
     return b;
 }
 
-// The band's answers are kept by band slot, not by node, so a thin band costs little memory on
-// a big network. A part's members hold the slots base, base + 1, ... in order; the arrays are
-// the band's, offset to the part.
+// A part's answers are kept by its own numbering, not by node, so a thin band costs little
+// memory on a big network: count, dist, datum and held are the part's arrays, member i at i.
 void LabelSearch(const BandPart& part, const CornerData& corners, const std::vector<int>& members, int k,
                  int* count, double* dist, int* datum, uint64_t* held) {
     LabelQueue queue;

@@ -106,7 +106,7 @@ private:
     bool LatticeSize(double& rows, double& cols, int64_t& minX, int64_t& minY);
     bool AddLattice();
     bool Triangulate(MlNodes& nodes, MlTriangles& triangles);
-    bool TriangulateWhole(std::vector<double>& pointList, std::vector<int>& corner,
+    void TriangulateWhole(std::vector<double>& pointList, std::vector<int>& corner,
                           std::unordered_map<uint64_t, int>& barrier, int& nOut);
     bool TriangulateInStrips(const std::vector<double>& pointList, std::vector<int>& corner);
     bool IsConstrainedDelaunay(const std::vector<double>& pointList, const std::vector<int>& corner,
@@ -810,13 +810,10 @@ void NetBuilder::SpatialOrder() {
     permute(m_vOnRing);
 }
 
-// Each triangle's neighbour across its edge i (corner i -> i + 1): the triangle that holds the
-// same edge the other way round (in a triangulation a directed edge belongs to one triangle at
-// most); -1 on the region's rim. Found from the fans of the vertices after Triangle has freed its
-// mesh, rather than asked of Triangle, whose list would add to its peak.
 // The sign of d's place against the circle through a, b, c (counter-clockwise): > 0 inside,
-// 0 on it. Exact for the differences of a network's points, in 128 bits; far apart, in long
-// double, where a hair's difference is taken as on the circle.
+// 0 on it. In doubles where the rounding cannot change the sign; else exactly, in 128 bits, for
+// the differences of a network's points; far apart, in long double, where a hair's difference
+// is taken as on the circle.
 int InCircle(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int64_t dy) {
     const int64_t d[6] = {ax - dx, ay - dy, bx - dx, by - dy, cx - dx, cy - dy};
     {
@@ -853,6 +850,12 @@ int InCircle(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t
     return det > 1e-15L * size ? 1 : det < -1e-15L * size ? -1 : 0;
 }
 
+// Each triangle's neighbour across its edge i (corner i -> i + 1): the triangle that holds the
+// same edge the other way round (in a triangulation a directed edge belongs to one triangle at
+// most); -1 on the region's rim. Found from the fans of the vertices after Triangle has freed its
+// mesh, rather than asked of Triangle, whose list would add to its peak.
+// With `repeated`, also tells whether some edge is met twice the same way round (the triangles
+// overlap).
 std::vector<int> AcrossEdges(const std::vector<int>& corner, std::size_t vertices, bool* repeated = nullptr) {
     const std::size_t slots = corner.size();
     std::vector<int> first(vertices + 1, 0);
@@ -884,7 +887,7 @@ std::vector<int> AcrossEdges(const std::vector<int>& corner, std::size_t vertice
 }
 
 // The region in one call of Triangle.
-bool NetBuilder::TriangulateWhole(std::vector<double>& pointList, std::vector<int>& corner,
+void NetBuilder::TriangulateWhole(std::vector<double>& pointList, std::vector<int>& corner,
                                   std::unordered_map<uint64_t, int>& barrier, int& nOut) {
     const int nIn = static_cast<int>(pointList.size() / 2);
     std::vector<int> segList(2 * m_segs.size()), segMarks(m_segs.size());
@@ -933,7 +936,6 @@ bool NetBuilder::TriangulateWhole(std::vector<double>& pointList, std::vector<in
         if (mark == kMarkFault || mark == kMarkRing) barrier.emplace(EdgeKey(out.segmentlist[2 * s], out.segmentlist[2 * s + 1]), mark);
     }
     corner.assign(out.trianglelist, out.trianglelist + 3 * static_cast<std::size_t>(T));
-    return true;
 }
 
 // Triangle's mesh of the whole region is about 190 bytes a node; in strips only one strip's
@@ -944,7 +946,7 @@ bool NetBuilder::TriangulateWhole(std::vector<double>& pointList, std::vector<in
 // that do not tile the region exactly, give up here; the region is then triangulated whole.
 bool NetBuilder::TriangulateInStrips(const std::vector<double>& pointList, std::vector<int>& corner) {
     const std::size_t n = pointList.size() / 2;
-    const std::size_t strips = (n + MeshlineStripNodes() - 1) / std::max<std::size_t>(MeshlineStripNodes(), 1);
+    const std::size_t per = std::max<std::size_t>(MeshlineStripNodes(), 1), strips = (n + per - 1) / per;
     const double dx = m_step * m_inv;
     if (strips < 2 || !(dx > 0)) return false;
     // Strip edges at whole numbers near the quantiles of x, from a histogram.
@@ -996,16 +998,16 @@ bool NetBuilder::TriangulateInStrips(const std::vector<double>& pointList, std::
     const StripPolygon region3(std::move(rim3));
     // A hole ring's triangles are decided by the ring's vertices alone; they come from the
     // first strip whose rim holds the whole ring (the hole test takes them out later).
+    const double rim = 8 * dx;
     std::vector<std::size_t> ringStrip;
     for (const StripPolygon& ring : m_rings) {
         const auto [left, right] = std::minmax_element(ring.Ring().begin(), ring.Ring().end(),
                                                        [](const IPt& p, const IPt& q) { return p.x < q.x; });
         std::size_t k = 0;
-        while (k + 1 < edge.size() && !(edge[k] - 7 * dx < left->x && right->x < edge[k + 1] + 7 * dx)) ++k;
+        while (k + 1 < edge.size() && !(edge[k] - (rim - dx) < left->x && right->x < edge[k + 1] + (rim - dx))) ++k;
         if (k + 1 == edge.size()) return false;
         ringStrip.push_back(k);
     }
-    const double rim = 8 * dx;
     std::vector<int> local(n, -1), members;
     std::vector<double> points;
     std::vector<int> segList;
@@ -1049,14 +1051,12 @@ bool NetBuilder::TriangulateInStrips(const std::vector<double>& pointList, std::
                 const double ax = points[2 * a], ay = points[2 * a + 1], bx = points[2 * b] - ax, by = points[2 * b + 1] - ay,
                              cx = points[2 * c] - ax, cy = points[2 * c + 1] - ay;
                 const double sx = 3 * ax + bx + cx, sy = 3 * ay + by + cy;
+                const IPt s3{static_cast<int64_t>(std::llround(sx)), static_cast<int64_t>(std::llround(sy))};
                 // Laid nodes lie inside the region, and no triangle crosses its boundary: only a
                 // triangle with a constraint corner can lie outside.
                 const bool laid = members[a] >= m_constraintCount && members[b] >= m_constraintCount && members[c] >= m_constraintCount;
-                if (!laid && region3.Locate(IPt{static_cast<int64_t>(std::llround(sx)), static_cast<int64_t>(std::llround(sy))}) !=
-                                 StripPolygon::kInside)
-                    continue;
-                const int hole = HoleOf(members[a], members[b], members[c],
-                                        IPt{static_cast<int64_t>(std::llround(sx)), static_cast<int64_t>(std::llround(sy))});
+                if (!laid && region3.Locate(s3) != StripPolygon::kInside) continue;
+                const int hole = HoleOf(members[a], members[b], members[c], s3);
                 if (hole >= 0 ? ringStrip[hole] == k : sx >= 3 * c0 && sx < 3 * c1)
                     for (int v : {a, b, c}) corner.push_back(members[v]);
             }
@@ -1155,7 +1155,7 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
                 if (sg.marker == kMarkFault || sg.marker == kMarkRing) barrier.emplace(EdgeKey(sg.a, sg.b), sg.marker);
         }
     }
-    if (!inStrips && !TriangulateWhole(pointList, corner, barrier, nOut)) return false;
+    if (!inStrips) TriangulateWhole(pointList, corner, barrier, nOut);
     Stage("三角剖分完成");
     const int T = static_cast<int>(corner.size() / 3);
     if (T == 0) return Report(kProblemTooFew, 0, "三角网为空", {});
