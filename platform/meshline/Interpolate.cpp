@@ -1134,13 +1134,16 @@ BandPart LinkBandPart(const MlNodes& nodes, const NetGraph& g, const std::vector
 
 // A part's answers are kept by its own numbering, not by node, so a thin band costs little
 // memory on a big network: count, dist, datum and held are the part's arrays, member i at i.
-void LabelSearch(const BandPart& part, const CornerData& corners, const std::vector<int>& members, int k,
-                 int* count, double* dist, int* datum, uint64_t* held) {
+//
+// A label is worth keeping at member i only below need[i]: farther, it can reach no node that
+// could take the band's answer (see LabelWorth), so it is dropped.
+void LabelSearch(const BandPart& part, const CornerData& corners, const std::vector<int>& members,
+                 const double* need, int k, int* count, double* dist, int* datum, uint64_t* held) {
     LabelQueue queue;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const int v = members[i];
         for (int a = corners.first[v]; a < corners.first[v + 1]; ++a)
-            queue.Push({corners.at[a].second, static_cast<int>(i), corners.at[a].first});
+            if (corners.at[a].second < need[i]) queue.Push({corners.at[a].second, static_cast<int>(i), corners.at[a].first});
     }
     // Per node, a bit per datum index modulo 64 of the data it holds: most "has it already?"
     // questions are answered by the bit, without a scan of the list.
@@ -1162,10 +1165,87 @@ void LabelSearch(const BandPart& part, const CornerData& corners, const std::vec
         held[sv] |= bit(d);
         for (int e = part.first[sv]; e < part.first[sv + 1]; ++e) {
             const int su = part.adj[e];
-            if (count[su] < k && !has(su, d)) queue.Push({top.dist + part.length[e], su, d});
+            const double t = top.dist + part.length[e];
+            if (t < need[su] && count[su] < k && !has(su, d)) queue.Push({t, su, d});
         }
     }
 }
+
+// What a label can be worth at a place: a label at distance t at node m can end in the answer
+// of a pending node p only if t + |m - p| < bound(p), the distance below which p takes the
+// band's answer; so labels at or beyond max over p of (bound(p) - |m - p|) are of no use at m.
+// The maximum is taken on a grid by a two-pass chamfer transform whose steps are shortened by
+// the chamfer's largest excess over the straight distance, and At() adds a cell's diagonal for
+// m's and p's places inside their cells: never below the true maximum, so no label that matters
+// is dropped. Without a grid (too big to be worth it) nothing is dropped.
+class LabelWorth {
+public:
+    // seeds: each pending node's place and bound (x, y, v); the grid takes about `cells` cells
+    // of `cell` or finer (the diagonal added is slack) over the places the bounds reach, and a
+    // place beyond them has no use for a label (At() then answers more than it needs).
+    LabelWorth(const std::vector<HardDatum>& seeds, double cell, double cells) {
+        double reach = 0;
+        for (const HardDatum& p : seeds) {
+            m_box.Add(p.x, p.y);
+            reach = std::max(reach, p.v);
+        }
+        if (seeds.empty() || !std::isfinite(reach)) return;
+        m_box = {m_box.x0 - reach, m_box.y0 - reach, m_box.x1 + reach, m_box.y1 + reach};
+        for (int split = 8; split >= 1; --split) {
+            m_cell = cell / split;
+            m_nx = static_cast<int>(std::min((m_box.x1 - m_box.x0) / m_cell, 1e9)) + 1;
+            m_ny = static_cast<int>(std::min((m_box.y1 - m_box.y0) / m_cell, 1e9)) + 1;
+            if (static_cast<double>(m_nx) * m_ny <= cells) break;
+        }
+        if (static_cast<double>(m_nx) * m_ny > cells) return;
+        m_worth.assign(static_cast<std::size_t>(m_nx) * m_ny, -HUGE_VAL);
+        for (const HardDatum& p : seeds) {
+            double& v = m_worth[CellOf(p.x, p.y)];
+            v = std::max(v, p.v);
+        }
+        // The steps of a 5 x 5 chamfer, each as long as it is straight: a path of them is never
+        // shorter than the straight line and at most 2.75 % longer.
+        struct Step {
+            int di, dj;
+            double length;
+        };
+        const double shorten = m_cell / 1.0276;
+        const Step back[] = {{-1, 0, shorten},
+                             {-2, -1, shorten * std::sqrt(5.0)},
+                             {-1, -1, shorten * std::sqrt(2.0)},
+                             {-1, -2, shorten * std::sqrt(5.0)},
+                             {0, -1, shorten},
+                             {1, -2, shorten * std::sqrt(5.0)},
+                             {1, -1, shorten * std::sqrt(2.0)},
+                             {2, -1, shorten * std::sqrt(5.0)}};
+        auto relax = [&](int i, int j, int sign) {
+            double& v = m_worth[static_cast<std::size_t>(j) * m_nx + i];
+            for (const Step& s : back) {
+                const int ni = i + sign * s.di, nj = j + sign * s.dj;
+                if (ni >= 0 && ni < m_nx && nj >= 0 && nj < m_ny)
+                    v = std::max(v, m_worth[static_cast<std::size_t>(nj) * m_nx + ni] - s.length);
+            }
+        };
+        for (int j = 0; j < m_ny; ++j)
+            for (int i = 0; i < m_nx; ++i) relax(i, j, 1);
+        for (int j = m_ny - 1; j >= 0; --j)
+            for (int i = m_nx - 1; i >= 0; --i) relax(i, j, -1);
+        const double diagonal = m_cell * 1.4143;
+        for (double& v : m_worth) v += diagonal + 1e-9 * std::fabs(v);
+    }
+    double At(double x, double y) const { return m_worth.empty() ? HUGE_VAL : m_worth[CellOf(x, y)]; }
+
+private:
+    std::size_t CellOf(double x, double y) const {
+        const int i = Clamp(static_cast<int>((x - m_box.x0) / m_cell), 0, m_nx - 1);
+        const int j = Clamp(static_cast<int>((y - m_box.y0) / m_cell), 0, m_ny - 1);
+        return static_cast<std::size_t>(j) * m_nx + i;
+    }
+    Box m_box;
+    double m_cell = 1;
+    int m_nx = 1, m_ny = 1;
+    std::vector<double> m_worth;
+};
 
 }  // namespace
 
@@ -1462,6 +1542,23 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
                 if (onRim[v]) rim.push_back({m_nodes[v][0], m_nodes[v][1], 0.0});
         }
         const PointGrid outside(rim);
+        // Below its bound a pending node's k-th distance is exact (see above); the bounds also
+        // tell which labels can matter.
+        std::vector<double> bound(pending.size(), HUGE_VAL);
+        std::vector<HardDatum> seeds;
+        {
+            std::vector<std::pair<double, int>> nearest;
+            for (std::size_t p = 0; p < pending.size(); ++p) {
+                const auto [v, r] = pending[p];
+                if (!inBand(v)) continue;
+                outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
+                if (!nearest.empty()) bound[p] = std::max(r, std::sqrt(nearest.front().first));
+                seeds.push_back({m_nodes[v][0], m_nodes[v][1], bound[p]});
+            }
+        }
+        // A grid of a few cells a band node costs a small part of the search.
+        const LabelWorth worth(seeds, cell, 4096.0 + 2.0 * banded);
+        std::vector<HardDatum>().swap(seeds);
         // The pending nodes of each part, which are answered as soon as their part is searched:
         // only the parts being searched hold their labels.
         std::vector<int> pendingFirst(parts.size() + 1, 0), pendingOf(pending.size());
@@ -1482,7 +1579,6 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
         std::sort(byWork.begin(), byWork.end(), [&](int a, int b) { return parts[a].size() > parts[b].size(); });
         std::atomic<std::size_t> nextPart{0};
         auto searchParts = [&] {
-            std::vector<std::pair<double, int>> nearest;
             for (std::size_t i; going && (i = nextPart.fetch_add(1)) < byWork.size();) {
                 const int p = byWork[i];
                 const std::vector<int>& members = parts[p];
@@ -1492,21 +1588,18 @@ bool NetworkNearest(const MlNodes& m_nodes, const MlTriangles& m_triangles,
                 std::vector<double> dist(size * k, 0.0);
                 std::vector<uint64_t> held(size, 0);
                 {
+                    std::vector<double> needOf(size);
+                    for (std::size_t m = 0; m < size; ++m) needOf[m] = worth.At(m_nodes[members[m]][0], m_nodes[members[m]][1]);
                     const BandPart links = LinkBandPart(m_nodes, g, members, slot, base);
-                    LabelSearch(links, corners, members, k, count.data(), dist.data(), datum.data(), held.data());
+                    LabelSearch(links, corners, members, needOf.data(), k, count.data(), dist.data(), datum.data(), held.data());
                 }
                 for (int q = pendingFirst[p]; q < pendingFirst[p + 1] && going; ++q) {
                     const int at = pendingOf[q];
-                    const auto [v, r] = pending[at];
+                    const int v = pending[at].first;
                     const int sv = slot[v] - base;
                     if (count[sv] < k) continue;
                     kth[at] = dist[static_cast<std::size_t>(sv) * k + k - 1];
-                    if (kth[at] < r) {
-                        exact[at] = 1;
-                    } else {
-                        outside.Nearest(m_nodes[v][0], m_nodes[v][1], 1, nearest);
-                        exact[at] = nearest.empty() || kth[at] < std::sqrt(nearest.front().first);
-                    }
+                    exact[at] = kth[at] < bound[at];
                     const std::size_t from = static_cast<std::size_t>(sv) * k;
                     if (exact[at] && !sink(v, count[sv], &datum[from], &dist[from])) going = false;
                 }

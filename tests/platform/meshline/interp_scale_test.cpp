@@ -112,44 +112,51 @@ TEST(InterpScale, NeighboursAlongTheNetworkMatchThePlainSearchNearFaults) {
         // searches of their own answer them.
         {"long fault near the edge", {{{8, 0, 0}, {8, 92, 0}}, {{0, 60, 0}, {8, 60, 0}}}},
     };
-    const int k = 12;
-    for (const Layout& layout : layouts) {
-        SCOPED_TRACE(layout.name);
-        const Network net = Build(100, 2.5, layout.faults);
-        const std::vector<HardDatum> data = RandomData(150, 100, 7);
-        meshline::NeighbourLabels found;
-        meshline::NetworkNearest(net.nodes, net.triangles, data, k, found);
-        const std::vector<std::set<int>> reference = ReferenceSets(net, data, k);
-        int nearFault = 0;
-        for (std::size_t v = 0; v < net.nodes.size(); ++v) {
-            std::set<int> got;
-            double reach = 0;
-            for (int i = 0; i < found.count[v]; ++i) {
-                got.insert(found.datum[v * k + i]);
-                reach = std::max(reach, found.dist[v * k + i]);
-                if (i > 0) {
-                    ASSERT_LE(found.dist[v * k + i - 1], found.dist[v * k + i]) << "node " << v;
+    // Dense data, and sparse data whose far reach makes many answers wait on the band's rim.
+    struct Density {
+        int data, k;
+        unsigned seed;
+    } densities[] = {{150, 12, 7}, {40, 16, 3}};
+    for (const Density& density : densities) {
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + std::to_string(density.data) + " data");
+            const int k = density.k;
+            const Network net = Build(100, 2.5, layout.faults);
+            const std::vector<HardDatum> data = RandomData(density.data, 100, density.seed);
+            meshline::NeighbourLabels found;
+            meshline::NetworkNearest(net.nodes, net.triangles, data, k, found);
+            const std::vector<std::set<int>> reference = ReferenceSets(net, data, k);
+            int nearFault = 0;
+            for (std::size_t v = 0; v < net.nodes.size(); ++v) {
+                std::set<int> got;
+                double reach = 0;
+                for (int i = 0; i < found.count[v]; ++i) {
+                    got.insert(found.datum[v * k + i]);
+                    reach = std::max(reach, found.dist[v * k + i]);
+                    if (i > 0) {
+                        ASSERT_LE(found.dist[v * k + i - 1], found.dist[v * k + i]) << "node " << v;
+                    }
                 }
-            }
-            double toFault = HUGE_VAL;
-            for (const MlLine& fault : layout.faults)
-                for (std::size_t s = 1; s < fault.size(); ++s)
-                    toFault = std::min(toFault, DistanceToSegment(net.nodes[v][0], net.nodes[v][1], fault[s - 1], fault[s]));
-            if (toFault <= reach) {
-                ++nearFault;
-                EXPECT_EQ(got, reference[v]) << "node " << v << " at " << net.nodes[v][0] << "," << net.nodes[v][1];
-                continue;
-            }
-            // Away from faults: straight lines to the data, none across a fault.
-            for (int d : got)
+                double toFault = HUGE_VAL;
                 for (const MlLine& fault : layout.faults)
                     for (std::size_t s = 1; s < fault.size(); ++s)
-                        ASSERT_FALSE(Cross(net.nodes[v].ToVector(), {data[d].x, data[d].y}, fault[s - 1][0], fault[s - 1][1], fault[s][0],
-                                           fault[s][1]))
-                            << "node " << v << " reaches datum " << d << " across a fault";
-        }
-        if (!layout.faults.empty()) {
-            EXPECT_GT(nearFault, 0);
+                        toFault = std::min(toFault, DistanceToSegment(net.nodes[v][0], net.nodes[v][1], fault[s - 1], fault[s]));
+                if (toFault <= reach) {
+                    ++nearFault;
+                    EXPECT_EQ(got, reference[v]) << "node " << v << " at " << net.nodes[v][0] << "," << net.nodes[v][1];
+                    continue;
+                }
+                // Away from faults: straight lines to the data, none across a fault.
+                for (int d : got)
+                    for (const MlLine& fault : layout.faults)
+                        for (std::size_t s = 1; s < fault.size(); ++s)
+                            ASSERT_FALSE(Cross(net.nodes[v].ToVector(), {data[d].x, data[d].y}, fault[s - 1][0], fault[s - 1][1], fault[s][0],
+                                               fault[s][1]))
+                                << "node " << v << " reaches datum " << d << " across a fault";
+            }
+            if (!layout.faults.empty()) {
+                EXPECT_GT(nearFault, 0);
+            }
         }
     }
 }
