@@ -104,13 +104,14 @@ SqliteValue CSqliteStatement::GetValue(int column) const {
     return v;
 }
 
-CSqliteDatabase::CSqliteDatabase(const std::string& path, SqliteOpenMode mode) : m_path(path) {
+CSqliteDatabase::CSqliteDatabase(const std::string& path, SqliteOpenMode mode, SqliteThreading threading)
+    : m_path(path) {
     if (mode != SqliteOpenMode::Create && !std::filesystem::exists(path))
         throw CFileException("database file not found: " + path);
     int flags = mode == SqliteOpenMode::ReadOnly ? SQLITE_OPEN_READONLY
               : mode == SqliteOpenMode::ReadWrite ? SQLITE_OPEN_READWRITE
                                                   : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    flags |= SQLITE_OPEN_FULLMUTEX;
+    flags |= threading == SqliteThreading::OneThread ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string reason = m_db ? sqlite3_errmsg(m_db) : "out of memory";

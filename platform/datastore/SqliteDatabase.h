@@ -12,6 +12,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 enum class SqliteOpenMode { ReadOnly, ReadWrite, Create };
+// Shared: SQLite serialises every call on the connection, so threads may share it. OneThread:
+// the caller keeps the connection on one thread at a time and SQLite takes no lock per call
+// (a bulk read makes millions of them).
+enum class SqliteThreading { Shared, OneThread };
 
 // One result column of a row, as SQLite stored it.
 struct SqliteValue {
@@ -61,7 +65,7 @@ class CSqliteDatabase {
 public:
     // Throws CFileException with the path and SQLite's reason when the file is missing (in
     // the read modes) or is not a database.
-    CSqliteDatabase(const std::string& path, SqliteOpenMode mode);
+    CSqliteDatabase(const std::string& path, SqliteOpenMode mode, SqliteThreading threading = SqliteThreading::Shared);
     ~CSqliteDatabase();
     CSqliteDatabase(const CSqliteDatabase&) = delete;
     CSqliteDatabase& operator=(const CSqliteDatabase&) = delete;

@@ -504,7 +504,8 @@ void CWellDataManager::ResetInstance() {
 void CWellDataManager::Open(const std::string& path) {
     auto data = std::make_unique<Data>();
     try {
-        CSqliteDatabase db(path, SqliteOpenMode::ReadOnly);
+        // The connection lives and dies on this thread.
+        CSqliteDatabase db(path, SqliteOpenMode::ReadOnly, SqliteThreading::OneThread);
         Loader(db, *data).Run();
     } catch (const CException& e) {
         throw CFileException("well database " + path + ": " + e.GetErrorMessage());
