@@ -49,6 +49,13 @@ uint64_t EdgeKey(int a, int b) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
 }
 
+// Point v of a point list (x, y pairs) on the integer lattice: the lattice's points are whole
+// numbers already, a point Triangle added is rounded.
+IPt LatticePoint(const std::vector<double>& pointList, int v) {
+    return IPt{static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v)])),
+               static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v) + 1]))};
+}
+
 // Releases what Triangle allocated in its output, once, on every path.
 enum SegMarker : int { kMarkBoundary = 1, kMarkFault = 2, kMarkRing = 3 };
 
@@ -975,10 +982,7 @@ bool NetBuilder::TriangulateInStrips(const std::vector<double>& pointList, std::
 
     // The region as its boundary segments enclose it (densified, split where faults meet it),
     // chained from vertex to vertex: triangles inside it are kept, and they cover its area.
-    auto at = [&](int v) {
-        return IPt{static_cast<int64_t>(pointList[2 * static_cast<std::size_t>(v)]),
-                   static_cast<int64_t>(pointList[2 * static_cast<std::size_t>(v) + 1])};
-    };
+    auto at = [&](int v) { return LatticePoint(pointList, v); };
     std::unordered_map<int, int> nextOnRim;
     for (const Seg& sg : m_segs)
         if (sg.marker == kMarkBoundary && !nextOnRim.emplace(sg.a, sg.b).second) return false;
@@ -1093,8 +1097,8 @@ bool NetBuilder::TriangulateInStrips(const std::vector<double>& pointList, std::
 bool NetBuilder::IsConstrainedDelaunay(const std::vector<double>& pointList, const std::vector<int>& corner,
                                        const std::vector<int>& across) const {
     const std::size_t n = pointList.size() / 2, T = corner.size() / 3;
-    auto x = [&](int v) { return static_cast<int64_t>(pointList[2 * static_cast<std::size_t>(v)]); };
-    auto y = [&](int v) { return static_cast<int64_t>(pointList[2 * static_cast<std::size_t>(v) + 1]); };
+    auto x = [&](int v) { return LatticePoint(pointList, v).x; };
+    auto y = [&](int v) { return LatticePoint(pointList, v).y; };
     std::unordered_set<uint64_t> constraint, rim;
     for (const Seg& sg : m_segs) {
         constraint.insert(EdgeKey(sg.a, sg.b));
@@ -1162,13 +1166,9 @@ bool NetBuilder::Triangulate(MlNodes& nodes, MlTriangles& triangles) {
     if (!inStrips) across = AcrossEdges(corner, static_cast<std::size_t>(nOut));
     std::vector<char> alive(T, 1);
     if (!m_rings3.empty()) {
-        auto at = [&](int v) {
-            return IPt{static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v)])),
-                       static_cast<int64_t>(std::llround(pointList[2 * static_cast<std::size_t>(v) + 1]))};
-        };
         for (int t = 0; t < T; ++t) {
             const int a = corner[3 * t], b = corner[3 * t + 1], c = corner[3 * t + 2];
-            const IPt pa = at(a), pb = at(b), pc = at(c);
+            const IPt pa = LatticePoint(pointList, a), pb = LatticePoint(pointList, b), pc = LatticePoint(pointList, c);
             if (HoleOf(a, b, c, IPt{pa.x + pb.x + pc.x, pa.y + pb.y + pc.y}) >= 0) alive[t] = 0;
         }
         for (int t = 0; t < T; ++t)
